@@ -1,0 +1,84 @@
+# Helpers every folder uses, so that warnings, output places and test
+# registration are the same across the suite.
+
+# Our own code builds with warnings as errors.
+function(zodi_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wformat=2 -Werror)
+endfunction()
+
+# zodi_library(name SOURCES ... [LIBS ...]): a static library of the suite.
+function(zodi_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  zodi_warnings(${name})
+endfunction()
+
+# zodi_program(name SOURCES ... [LIBS ...]): a program of the kit.
+function(zodi_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZODI_KIT_DIR})
+  zodi_warnings(${name})
+endfunction()
+
+# zodi_tool(name SOURCES ... [LIBS ...]): a program of tools/, in build/tools.
+function(zodi_tool name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  zodi_warnings(${name})
+endfunction()
+
+# zodi_test(name SOURCES ... [LIBS ...] [LABELS ...] [DEPENDS ...]): a
+# GoogleTest binary run by ctest. Tests know where the kit and the fixtures
+# are through ZODI_KIT_DIR, ZODI_TOOLS_DIR and ZODI_FIXTURES. LABELS "quick"
+# marks the subset for a fast run, "tsan" the tests also run under
+# ThreadSanitizer. DEPENDS names programs the test runs.
+function(zodi_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  if(ZODI_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    ZODI_KIT_DIR="${ZODI_KIT_DIR}"
+    ZODI_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools"
+    ZODI_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ZODI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  zodi_warnings(${name})
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# zodi_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in
+# the fuzz configuration. Its corpus is fuzz/corpus/<name>.
+function(zodi_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZODI_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  zodi_warnings(${name})
+  add_dependencies(zodi_fuzzers ${name})
+endfunction()
+
+add_custom_target(zodi_fuzzers)
