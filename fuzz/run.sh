@@ -10,11 +10,11 @@ trap 'rm -rf "$out"' EXIT
 found=0
 ran=0
 for f in "$build"/fuzz/*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "$out/$name.corpus" "$out/$name.art"
   [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$out/$name.corpus/"
-  ( "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  ( "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$out/$name.art/" "$out/$name.corpus" >"$out/$name.log" 2>&1
     echo $? >"$out/$name.rc" ) &
   ran=$((ran + 1))
