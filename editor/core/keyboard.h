@@ -1,0 +1,45 @@
+// The PC-keyboard helpers every screen uses: get_key (one key, with the
+// function keys that switch modes handled here), flush_keyboard,
+// wait_seconds, and the lower reads that a few screens need directly
+// (a key without mode handling, the keyboard-status query, a typed line).
+//
+// State owned here: the key source, a table of the console reads, so that
+// unit tests can script keys without a terminal (set_key_source).
+// Invariants: every console key read by the editor goes through the key
+// source; get_key sets ext_key to 0 before each read.
+// Calls: platform/console_in, platform/clock (wait_seconds), the shared
+// editor state, configuration (insert_mode) and the line display's
+// foreign_run (F9, F10).
+#pragma once
+
+#include <cstdint>
+
+// Where console keys come from. The default reads the terminal through
+// platform/console_in; tests install a table of their own.
+struct KeySource {
+  int (*read_key)();                      // one byte, waits; DOS codes (0 then scan code)
+  int (*key_waiting)();                   // 1 when a key is waiting (waits about 1 ms)
+  int (*read_line)(char* out, int cap);   // a line with echo and erase; length, -1 at end
+};
+
+// Installs a key source (nullptr restores the console).
+void set_key_source(const KeySource* source);
+
+// Reads one key: codes of 0x20 and above as they are; an extended key sets
+// ext_key to its scan code, applies F2-F8 (mode), F9/F10 (foreign_run), Ins
+// (insert_mode), sets prev_mode and returns 0; Esc and Ctrl+Q set
+// ProgramMode to 0 and are returned as themselves.
+uint8_t get_key();
+
+// With wait_first nonzero waits for one key and discards it; then discards
+// every key that is waiting.
+void flush_keyboard(int wait_first);
+
+// Waits until the clock in whole seconds is past the start plus seconds, or
+// until a key is waiting (left for the next read).
+void wait_seconds(int32_t seconds);
+
+// The console reads below bypass get_key's mode handling.
+int read_console_key();                    // one byte from the console, waits
+int key_waiting();                         // keyboard-status query (about 1 ms)
+int read_console_line(char* out, int cap); // typed line, at most cap-1 bytes; -1 at end of input

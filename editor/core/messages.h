@@ -1,0 +1,91 @@
+// Every text the editor shows: the message catalogue (numbered messages and
+// the help text of each screen) and the device message file (the same in
+// braille cells for the device's display), with the helpers that read and
+// show them and the small screen operations built on ANSI sequences.
+//
+// State owned here: catalogue and device_messages (the open files and the
+// remembered places of their numbered lists), message_text (the prepared
+// text of the last message read), device_text (the cells of one device
+// line while it is prepared) and device_param (cells a caller appends to the
+// next device message). reset_messages puts them back to their initial values.
+// Invariants: a remembered place, once found, is the offset of the line
+// "#99" (catalogue) or "9 9 " (device file) and is never searched again;
+// device_param is empty except between a caller's filling it and the next
+// device_message; every buffer write is bounded by its capacity.
+// Calls: platform/console_out (output), the shared editor state
+// (ProgramMode, ext_key), configuration (device_on, display_width), keyboard
+// (get_key, flush_keyboard), the line display (cell_to_dots) and the device
+// protocol (device_send, device_flush).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int CATALOGUE_LINE_CAP = 512;   // a catalogue line: at most 511 characters
+constexpr int DEVICE_LINE_CAP = 256;      // a device line: at most 255 characters
+constexpr int DEVICE_TEXT_CAP = 256;      // device text buffer and device_param
+
+// The numbered list of each file is found once; place is then its offset.
+struct MessageCatalogue {
+  FILE* file;        // open for the run (same handle as catalogue_file)
+  long list_place;   // offset of the section line of 99, or -1 while not found
+};
+struct DeviceMessageFile {
+  FILE* file;        // open for the run (same handle as kgs_file)
+  long list_place;   // offset of the "9 9 " line, or -1 while not found
+};
+
+extern MessageCatalogue catalogue;
+extern DeviceMessageFile device_messages;
+extern char device_text[DEVICE_TEXT_CAP];
+extern char device_param[DEVICE_TEXT_CAP];
+
+void reset_messages();
+
+// Opens "%smsg" and "%skgs" (text, read). 0, or -1 when it cannot be opened.
+[[nodiscard]] int open_catalogue(const char* path);
+[[nodiscard]] int open_device_messages(const char* path);
+void close_messages();
+
+// Prints message n as it stands ("%" signs included); nothing if missing.
+void show_message(int n);
+
+// Message n prepared for use as a format: CR and LF removed, the first ".CR"
+// and the rest of the line replaced by "." and a line feed. Empty when
+// missing. Valid until the next catalogue read.
+const char* get_message(int n);
+
+// Prints message n as a format with the given arguments. Only the
+// conversions %d, %ld, %s and %% (with flags, width and precision) are
+// formatted; each takes its argument as the type it names (int, long,
+// const char*). The kit's catalogue is checked at build time so that every
+// format message has exactly the conversions its callers pass.
+void show_formatted(int n, ...);
+
+// Formats message n into out (at most cap-1 bytes, cut when longer).
+void format_message(char* out, int cap, int n, ...);
+
+// Help screen of the current ProgramMode (screen and device).
+void show_help();
+
+// Help lines of the current mode on the device; interactive: Up back to the
+// first line, Down to the next, any other key stops.
+void device_help(int interactive);
+
+// Device message n (n >= 1) followed by device_param, or with n = 0 the cells
+// already in device_text; device_param is emptied in every case.
+void device_message(int n);
+
+// From the first "#" on: digits 1-9 become A-I, 0 becomes J, "#" and "-"
+// stay; the first other character ends the work.
+void braille_number(char* text);
+
+// Appends each character of src followed by a space (one cell each) to dest
+// of capacity cap. Returns 0, or 1 when it was cut to fit.
+int append_cells(char* dest, int cap, const char* src);
+
+// Erases rows first to last and leaves the cursor at the start of first.
+void clear_lines(int first, int last);
+
+// Section number of a catalogue section line ("#" and a decimal number).
+int section_number(const char* line);
