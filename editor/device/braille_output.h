@@ -1,0 +1,59 @@
+// The sending half of the braille device protocol: packet headers from the
+// fixed templates, device_send (bytes queued on serial port 0),
+// device_cursor, and refresh_braille, which sends the display window of the
+// current line that holds a column, then the cursor within it.
+//
+// State owned here: the byte sink, the one place bytes leave for the device
+// (serial_putc on port 0 unless a test installs its own), and braille_window,
+// the buffer a window is prepared in.
+// Invariants: nothing is sent while device_on is 0; a header that cannot be
+// queued completely is never followed by its data; a window is exactly
+// display_width cells, padded with blank cells.
+// Calls: the serial driver (serial_putc), configuration (device_on,
+// display_width, dot_layout, cells_per_line), the position model
+// (line_buffer, cursor_col, count_cells) and the per-cell forms
+// (cell_to_dots).
+#pragma once
+
+#include <cstdint>
+
+#include "editor/device/device_codes.h"
+
+constexpr int BRAILLE_WINDOW_CAP = 256;  // cells of one window, two characters each, and the NUL
+constexpr int DISPLAY_WIDTH_MAX = 127;   // the widest display a window fits
+
+// Where device bytes go: returns 0 when the byte was queued, nonzero when it
+// was refused. nullptr restores serial_putc on port 0.
+using DeviceByteSink = int (*)(uint8_t byte);
+void set_device_byte_sink(DeviceByteSink sink);
+
+// Copies the header template (DEVICE_CELLS_TEMPLATE or DEVICE_CURSOR_TEMPLATE)
+// into destination; a cells header gets display_width as its data length.
+void packet_header(uint8_t* destination, const uint8_t* header_template);
+
+// Queues count bytes one by one and stops at the first one refused. Returns
+// the number not queued (the refused one included); 0 when all went.
+int16_t device_send(int16_t count, const uint8_t* bytes);
+
+// Sends the cursor packet for display position p (dots 7 and 8 in the
+// layout of dot_layout); when cursor_col is at least cells_per_line, sends
+// it a second time with all eight dots. Nothing while device_on is 0.
+void device_cursor(int16_t position);
+
+// Sends a text of cells (two characters each, ending at a character below
+// 0x20) as one cells packet of display_width device bytes: padded with blank
+// cells or cut to the width, converted in place with cell_to_dots. The text
+// must have room for display_width cells and a NUL (BRAILLE_WINDOW_CAP).
+// Nothing is sent when the header cannot be queued completely. Used by
+// refresh_braille and by device messages. Nothing while device_on is 0 or
+// display_width is outside 1..DISPLAY_WIDTH_MAX.
+void send_cell_text(char* text, int capacity);
+
+// Sends the display_width window of line_buffer that holds column col, then
+// the cursor position within that window. Nothing while device_on is 0, and
+// nothing while display_width is outside 1..DISPLAY_WIDTH_MAX (no window
+// can be formed).
+void refresh_braille(int16_t col);
+
+// Puts the byte sink back to the serial port (for tests).
+void reset_braille_output();

@@ -1,0 +1,58 @@
+// The line display: translates the cells of line_buffer into Shift-JIS text
+// (display_text) and prints it on one screen row, redrawing only from the
+// first changed unit. The translation is the CellTable form of each cell,
+// then kanji for groups of 8-dot cells, then the context rules (letter sign,
+// foreign-language quotation, number sign), the PairTable replacements,
+// bracket pairing and, when compact_display is on, compaction.
+//
+// State owned here: display_text (the last translated line, two bytes per
+// cell before compaction), last_shown_text (the text printed last, on
+// whatever row), foreign_run (the open-quotation state, kept from line to
+// line and changed by F9 and F10), and the screen writer (console_write
+// unless a test installs its own).
+// Invariants: display_text and last_shown_text are NUL-terminated within
+// DISPLAY_TEXT_CAP; before compaction display_text has exactly two bytes per
+// cell of the line, so a cell's unit is at byte 2 x cell.
+// Calls: the per-cell forms (cell_to_text), the kanji dictionary
+// (find_kanji), the device window (refresh_braille), the position model
+// (line_buffer, cursor_col), configuration (kanji_lookup, latin_letters,
+// show_text, device_on), the shared editor state (cell_dictionary) and
+// platform/console_out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "editor/display/cell_forms.h"
+
+constexpr int DISPLAY_TEXT_CAP = 1024;
+
+extern char display_text[DISPLAY_TEXT_CAP];
+extern char last_shown_text[DISPLAY_TEXT_CAP];
+extern int16_t foreign_run;      // 1 while a foreign-language quotation is open
+extern int16_t compact_display;  // nonzero: blank units removed, marks as full-width spaces
+
+// Translates line_buffer into display_text (every step but the redraw).
+// Returns L, the byte length before compaction (two per cell).
+int translate_line();
+
+// Translates line_buffer and shows it on the row, from start_cell (a negative
+// value counts as 0) or from the first unit that differs from the text shown
+// last, whichever is earlier; the whole row when compact_display is on. Also
+// refreshes the device's display for cursor_col. With show_text 0 while the
+// device is used, the row is blanked instead.
+void show_line(int16_t row, int16_t start_cell);
+
+// Where screen output goes (console_write unless a test installs its own);
+// nullptr restores the console.
+using ScreenWriter = void (*)(const char* bytes, size_t n);
+void set_screen_writer(ScreenWriter writer);
+
+// printf to the screen through the screen writer (also used by the status
+// line). Output longer than SCREEN_PRINT_CAP - 1 bytes is cut.
+constexpr int SCREEN_PRINT_CAP = 2048;
+void screen_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Puts display_text, last_shown_text, foreign_run, compact_display and the
+// screen writer back to their initial values (for tests).
+void reset_line_display();
