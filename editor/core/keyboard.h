@@ -20,6 +20,7 @@ struct KeySource {
   int (*read_key)();                      // one byte, waits; DOS codes (0 then scan code)
   int (*key_waiting)();                   // 1 when a key is waiting (waits about 1 ms)
   int (*read_line)(char* out, int cap);   // a line with echo and erase; length, -1 at end
+  int (*input_ended)();                   // 1 once no more keys can come (reads give Esc)
 };
 
 // Installs a key source (nullptr restores the console).
@@ -43,3 +44,4 @@ void wait_seconds(int32_t seconds);
 int read_console_key();                    // one byte from the console, waits
 int key_waiting();                         // keyboard-status query (about 1 ms)
 int read_console_line(char* out, int cap); // typed line, at most cap-1 bytes; -1 at end of input
+int input_ended();                         // 1 once input has ended (every read gives Esc)

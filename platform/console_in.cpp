@@ -1,0 +1,353 @@
+// Console input on a POSIX terminal (see console_in.h).
+#include "platform/console_in.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------- decoder
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+
+KeyDecode plain(int consumed, uint8_t code) { return KeyDecode{consumed, 1, {code, 0}}; }
+KeyDecode extended(int consumed, uint8_t scan) { return KeyDecode{consumed, 2, {0, scan}}; }
+KeyDecode nothing(int consumed) { return KeyDecode{consumed, 0, {0, 0}}; }
+
+// Final letter of "ESC [ A" / "ESC O A" (and their modified forms).
+struct LetterKey {
+  char letter;
+  uint8_t scan;       // unmodified
+  uint8_t ctrl_scan;  // with Ctrl (0: same as unmodified)
+};
+constexpr LetterKey letter_keys[] = {
+    {'A', SCAN_UP, SCAN_CTRL_UP},     {'B', SCAN_DOWN, SCAN_CTRL_DOWN},
+    {'C', SCAN_RIGHT, SCAN_CTRL_RIGHT}, {'D', SCAN_LEFT, SCAN_CTRL_LEFT},
+    {'H', SCAN_HOME, SCAN_CTRL_HOME}, {'F', SCAN_END, SCAN_CTRL_END},
+    {'P', SCAN_F1, 0}, {'Q', SCAN_F2, 0}, {'R', SCAN_F3, 0}, {'S', SCAN_F4, 0},
+};
+
+// Number of "ESC [ n ~".
+struct TildeKey {
+  int number;
+  uint8_t scan;
+  uint8_t ctrl_scan;
+};
+constexpr TildeKey tilde_keys[] = {
+    {1, SCAN_HOME, SCAN_CTRL_HOME}, {2, SCAN_INS, 0},  {3, SCAN_DEL, SCAN_CTRL_DEL},
+    {4, SCAN_END, SCAN_CTRL_END},   {5, SCAN_PGUP, SCAN_CTRL_PGUP},
+    {6, SCAN_PGDN, SCAN_CTRL_PGDN}, {7, SCAN_HOME, SCAN_CTRL_HOME},
+    {8, SCAN_END, SCAN_CTRL_END},   {11, SCAN_F1, 0}, {12, SCAN_F2, 0},
+    {13, SCAN_F3, 0}, {14, SCAN_F4, 0}, {15, SCAN_F5, 0}, {17, SCAN_F6, 0},
+    {18, SCAN_F7, 0}, {19, SCAN_F8, 0}, {20, SCAN_F9, 0}, {21, SCAN_F10, 0},
+};
+
+// xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
+int has_ctrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
+
+uint8_t pick(uint8_t scan, uint8_t ctrl_scan, int modifier) {
+  return has_ctrl(modifier) && ctrl_scan != 0 ? ctrl_scan : scan;
+}
+
+KeyDecode letter_key(int consumed, char letter, int modifier) {
+  for (const LetterKey& k : letter_keys)
+    if (k.letter == letter) return extended(consumed, pick(k.scan, k.ctrl_scan, modifier));
+  return nothing(consumed);
+}
+
+KeyDecode tilde_key(int consumed, int number, int modifier) {
+  for (const TildeKey& k : tilde_keys)
+    if (k.number == number) return extended(consumed, pick(k.scan, k.ctrl_scan, modifier));
+  return nothing(consumed);
+}
+
+// "ESC [" then parameters and a final byte.
+KeyDecode decode_csi(const uint8_t* b, size_t n, int final) {
+  size_t i = 2;
+  // Linux console function keys: ESC [ [ A..E.
+  if (i < n && b[i] == '[') {
+    if (i + 1 >= n) return final ? nothing(static_cast<int>(n)) : nothing(0);
+    uint8_t c = b[i + 1];
+    if (c >= 'A' && c <= 'E') return extended(4, static_cast<uint8_t>(SCAN_F1 + (c - 'A')));
+    return nothing(4);
+  }
+  int params[4] = {0, 0, 0, 0};
+  int count = 0;
+  int digits = 0;
+  for (; i < n; ++i) {
+    uint8_t c = b[i];
+    if (c >= '0' && c <= '9') {
+      if (count < 4 && params[count] < 10000) params[count] = params[count] * 10 + (c - '0');
+      digits = 1;
+    } else if (c == ';') {
+      if (count < 4) ++count;
+      digits = 0;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      if (digits || count > 0) ++count;
+      int consumed = static_cast<int>(i + 1);
+      int modifier = count >= 2 ? params[1] : 1;
+      if (c == '~') return tilde_key(consumed, params[0], modifier);
+      return letter_key(consumed, static_cast<char>(c), modifier);
+    } else if (c < 0x20 || c > 0x7E) {
+      // Not a sequence after all: drop the introducer, keep the byte.
+      return nothing(static_cast<int>(i));
+    }
+  }
+  return final ? nothing(static_cast<int>(n)) : nothing(0);
+}
+
+}  // namespace
+
+KeyDecode decode_key(const uint8_t* b, size_t n, int final) {
+  if (n == 0) return nothing(0);
+  uint8_t c = b[0];
+  if (c == 0x7F) return plain(1, 8);
+  if (c == 0) return nothing(1);  // a NUL from the terminal is no key
+  if (c != ESC) return plain(1, c);
+  if (n == 1) return final ? plain(1, ESC) : nothing(0);
+  if (b[1] == '[') return decode_csi(b, n, final);
+  if (b[1] == 'O') {
+    if (n == 2) return final ? nothing(2) : nothing(0);
+    size_t i = 2;
+    int modifier = 1;
+    // "ESC O 5 A" is an old xterm form of Ctrl+Up.
+    if (b[i] >= '1' && b[i] <= '9') {
+      modifier = b[i] - '0';
+      if (++i >= n) return final ? nothing(static_cast<int>(n)) : nothing(0);
+    }
+    return letter_key(static_cast<int>(i + 1), static_cast<char>(b[i]), modifier);
+  }
+  // ESC followed by another byte: the user pressed Esc, then that key.
+  return plain(1, ESC);
+}
+
+// ------------------------------------------------------------ the terminal
+
+namespace {
+
+constexpr int QUEUE_CAP = 64;
+constexpr int PENDING_CAP = 64;
+constexpr int ESC_PAUSE_MS = 30;
+
+struct ConsoleIn {
+  int is_open;
+  int raw;                  // 1 while the terminal is in raw mode
+  struct termios saved;     // modes to restore
+  uint8_t queue[QUEUE_CAP]; // decoded codes not yet read
+  int head, tail;
+  uint8_t pending[PENDING_CAP];  // bytes read, not yet decoded
+  int pending_len;
+  int ended;                // the input has ended
+  int wake_pipe[2];
+  void (*echo)(const char*, size_t);
+};
+ConsoleIn con = {0, 0, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr};
+volatile std::sig_atomic_t stop_flag = 0;
+
+void stop_handler(int) { stop_flag = 1; }
+
+void echo_stdout(const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, bytes, n);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return;
+    }
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void echo(const char* s, size_t n) { (con.echo ? con.echo : echo_stdout)(s, n); }
+
+int queued() { return con.tail - con.head; }
+
+void push_code(uint8_t c) {
+  if (con.tail == QUEUE_CAP) {
+    std::memmove(con.queue, con.queue + con.head, static_cast<size_t>(queued()));
+    con.tail -= con.head;
+    con.head = 0;
+  }
+  if (con.tail < QUEUE_CAP) con.queue[con.tail++] = c;
+}
+
+// Decodes pending bytes into the queue; final decides unfinished sequences.
+void decode_pending(int final) {
+  while (con.pending_len > 0 && queued() <= QUEUE_CAP - 2) {
+    KeyDecode k = decode_key(con.pending, static_cast<size_t>(con.pending_len), final);
+    if (k.consumed == 0) return;
+    for (int i = 0; i < k.count; ++i) push_code(k.codes[i]);
+    con.pending_len -= k.consumed;
+    std::memmove(con.pending, con.pending + k.consumed, static_cast<size_t>(con.pending_len));
+  }
+}
+
+// Waits up to ms for standard input (or a wake). 1: input readable, 0: not.
+int wait_input(int ms) {
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {con.wake_pipe[0], POLLIN, 0}};
+  int nfds = con.wake_pipe[0] >= 0 ? 2 : 1;
+  int r = poll(fds, static_cast<nfds_t>(nfds), ms);
+  if (r <= 0) return 0;
+  if (nfds == 2 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (read(con.wake_pipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+// Reads what standard input has into pending; marks the end of input.
+void read_available() {
+  if (con.ended || con.pending_len >= PENDING_CAP) return;
+  ssize_t r = read(STDIN_FILENO, con.pending + con.pending_len,
+                   static_cast<size_t>(PENDING_CAP - con.pending_len));
+  if (r > 0) {
+    con.pending_len += static_cast<int>(r);
+  } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+    con.ended = 1;
+  }
+}
+
+// Fills the queue from what has arrived, deciding an unfinished sequence
+// after a short pause.
+void fill_queue() {
+  decode_pending(0);
+  while (queued() == 0 && con.pending_len > 0) {
+    if (!con.ended && wait_input(ESC_PAUSE_MS)) {
+      read_available();
+      decode_pending(0);
+    } else {
+      decode_pending(1);
+    }
+  }
+}
+
+void restore_at_exit() { console_in_restore(); }
+
+}  // namespace
+
+int console_in_open() {
+  if (con.is_open) return 0;
+  con.is_open = 1;
+  if (pipe(con.wake_pipe) == 0) {
+    for (int fd : con.wake_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  } else {
+    con.wake_pipe[0] = con.wake_pipe[1] = -1;
+  }
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = stop_handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  std::atexit(restore_at_exit);
+  if (!isatty(STDIN_FILENO)) return 0;
+  if (tcgetattr(STDIN_FILENO, &con.saved) != 0) return -1;
+  struct termios raw = con.saved;
+  raw.c_iflag &= static_cast<tcflag_t>(~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON));
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | IEXTEN | ISIG));
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return -1;
+  con.raw = 1;
+  return 0;
+}
+
+void console_in_restore() {
+  if (con.raw) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &con.saved);
+    con.raw = 0;
+  }
+}
+
+int console_input_ended() {
+  return stop_flag || (con.ended && con.pending_len == 0 && queued() == 0);
+}
+
+int console_stop_requested() { return stop_flag != 0; }
+
+int console_getch() {
+  for (;;) {
+    if (stop_flag) return ESC;
+    fill_queue();
+    if (queued() > 0) return con.queue[con.head++];
+    if (con.ended) return ESC;
+    if (wait_input(100)) read_available();
+  }
+}
+
+int console_kbhit() {
+  if (stop_flag) return 1;
+  fill_queue();
+  if (queued() > 0 || con.ended) return 1;
+  if (wait_input(1)) {
+    read_available();
+    fill_queue();
+  }
+  return queued() > 0 || con.ended || stop_flag;
+}
+
+void console_wake() {
+  if (con.wake_pipe[1] >= 0) {
+    char b = 1;
+    ssize_t r = write(con.wake_pipe[1], &b, 1);
+    (void)r;
+  }
+}
+
+int console_read_line(char* out, int cap) {
+  int len = 0;
+  if (cap > 0) out[0] = '\0';
+  for (;;) {
+    if (console_input_ended() && queued() == 0) {
+      if (len == 0) return -1;
+      break;
+    }
+    int c = console_getch();
+    if (c == 13 || c == 10) break;
+    if (c == 0) {
+      console_getch();  // an extended key has no place in a line
+      continue;
+    }
+    if (c == 8) {
+      if (len == 0) continue;
+      // Erase one character (a UTF-8 sequence as a whole).
+      do --len;
+      while (len > 0 && (static_cast<uint8_t>(out[len]) & 0xC0) == 0x80);
+      out[len] = '\0';
+      echo("\b \b", 3);
+      continue;
+    }
+    if (c == ESC) {
+      if (console_input_ended()) {
+        if (len == 0) return -1;
+        break;
+      }
+      while (len > 0) {
+        do --len;
+        while (len > 0 && (static_cast<uint8_t>(out[len]) & 0xC0) == 0x80);
+        echo("\b \b", 3);
+      }
+      out[0] = '\0';
+      continue;
+    }
+    if (c < 0x20 || len >= cap - 1) continue;
+    out[len++] = static_cast<char>(c);
+    out[len] = '\0';
+    char e = static_cast<char>(c);
+    echo(&e, 1);
+  }
+  echo("\r\n", 2);
+  return len;
+}
+
+void console_set_echo(void (*e)(const char*, size_t)) { con.echo = e; }

@@ -1,0 +1,54 @@
+// A small model of the terminal screen the programs print to: 80 columns by
+// 25 rows, the ANSI sequences the suite prints (cursor position, erase to
+// the end of the row or screen, save and restore the cursor, cursor moves;
+// colours and modes are ignored), UTF-8 text with East Asian wide
+// characters taking two columns. Tests read rows back as UTF-8 text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zodi_test {
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  ScreenModel();
+
+  // Feeds output bytes (may split sequences and characters anywhere).
+  void feed(const std::string& bytes);
+
+  // Row r (1 to 25) as UTF-8, trailing blanks removed.
+  std::string row(int r) const;
+  // All rows joined with "\n".
+  std::string text() const;
+  bool contains(const std::string& s) const { return text().find(s) != std::string::npos; }
+
+  int cursor_row() const { return row_ + 1; }  // from 1
+  int cursor_col() const { return col_ + 1; }  // from 1
+
+  void clear();
+
+ private:
+  void put_char(const std::string& ch, int width);
+  void line_feed();
+  void erase_row(int r, int from, int to);
+  void run_csi(char final_byte);
+
+  // Each cell holds one character's UTF-8 bytes; the second column of a wide
+  // character holds an empty string.
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0, col_ = 0;
+  int saved_row_ = 0, saved_col_ = 0;
+  int state_ = 0;          // 0 text, 1 after ESC, 2 in CSI
+  std::string params_;     // CSI parameter bytes
+  std::string utf8_;       // an unfinished UTF-8 character
+  int utf8_need_ = 0;
+};
+
+// Display width of a code point in a terminal (1 or 2).
+int char_width(unsigned cp);
+
+}  // namespace zodi_test
