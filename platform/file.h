@@ -1,0 +1,58 @@
+// File layer: the DOS file services the suite uses, on stdio.
+//
+// Binary files are plain stdio streams (fopen with "b"). DOS text mode is
+// reproduced through a stdio cookie stream, so callers use fgets/fprintf on
+// it as they would on DOS:
+//   - reading drops a CR that stands directly before an LF, and the stream
+//     ends at the first 0x1A (Ctrl-Z);
+//   - writing turns every LF into CR LF.
+// A text stream keeps no state beyond its own cookie; closing the FILE*
+// frees it. Seeking on a text stream works on the file's raw offsets, as on
+// DOS (only positions obtained from ftell, or 0, are meaningful).
+//
+// Owns no global state. Calls POSIX and stdio only.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// A path field holds at most PLATFORM_PATH_CAP - 1 bytes plus its NUL.
+constexpr int PLATFORM_PATH_CAP = 1024;
+
+// Result codes of this layer.
+constexpr int FILE_OK = 0;
+constexpr int FILE_FAILED = -1;
+
+// Opens a file. mode is a stdio mode with "b" (binary) or "t" (DOS text):
+// "rb", "wb", "ab", "r+b", "w+b", "a+b", "rt", "wt", "at", "r+t", "w+t".
+// A mode with neither letter is binary. Returns nullptr on failure (errno set).
+FILE* dos_fopen(const char* path, const char* mode);
+
+// Cuts (or extends with zero bytes) the open file to length bytes. The stream
+// is flushed first; the file position is left at length. 0 ok, -1 failed.
+[[nodiscard]] int file_truncate(FILE* f, long length);
+
+// Deletes the file. 0 ok, -1 failed (also when it does not exist).
+int file_delete(const char* path);
+
+// A file's modification date and time as DOS keeps them (to the second,
+// local time).
+struct FileTime {
+  int year;    // e.g. 2026
+  int month;   // 1-12
+  int day;     // 1-31
+  int hour;    // 0-23
+  int minute;  // 0-59
+  int second;  // 0-59
+};
+
+// 0 ok, -1 failed.
+[[nodiscard]] int file_get_time(const char* path, FileTime* out);
+[[nodiscard]] int file_set_time(const char* path, const FileTime* when);
+
+// Length in bytes of the open file (after flushing its buffer); -1 on error.
+// The file position is not changed.
+long file_length(FILE* f);
+
+// 1 if a file (of any kind) exists at path, else 0.
+int file_exists(const char* path);
