@@ -47,3 +47,37 @@ constexpr uint8_t DEVICE_GROUP_BRAILLE = 1;   // braille keys: the code is a Dot
 constexpr uint8_t DEVICE_GROUP_COMMAND = 2;   // Esc, Tab, Del, Ins, Enter
 constexpr uint8_t DEVICE_GROUP_CURSOR = 3;    // cursor and paging keys
 constexpr uint8_t DEVICE_GROUP_ROUTING = 4;   // routing key k (from 1) over display cell k
+
+// Key codes within each group (device to editor).
+// Group 0: the code is 0 and the key is in the extra byte.
+constexpr uint8_t DEVICE_FN_PAN_LEFT = 0x01;   // also 0x04
+constexpr uint8_t DEVICE_FN_PAN_RIGHT = 0x02;  // also 0x08
+constexpr uint8_t DEVICE_FN_PAN_LEFT2 = 0x04;
+constexpr uint8_t DEVICE_FN_PAN_RIGHT2 = 0x08;
+constexpr uint8_t DEVICE_FN_EDIT = 0x40;       // F2
+constexpr uint8_t DEVICE_FN_HELP = 0x41;       // F1
+constexpr uint8_t DEVICE_FN_INPUT = 0x80;      // F3
+constexpr uint8_t DEVICE_FN_SEARCH = 0x82;     // F4
+// Group 1: dots 7 and 8 alone are the device's space and Enter keys.
+constexpr uint8_t DEVICE_KEY_SPACE = DOT_BYTE_DOT7;
+constexpr uint8_t DEVICE_KEY_ENTER = DOT_BYTE_DOT8;
+// Group 2: command keys.
+constexpr uint8_t DEVICE_CMD_ESC = 0x01;
+constexpr uint8_t DEVICE_CMD_TAB = 0x02;
+constexpr uint8_t DEVICE_CMD_DEL = 0x04;       // also 0x08
+constexpr uint8_t DEVICE_CMD_DEL2 = 0x08;
+constexpr uint8_t DEVICE_CMD_CTRL_DEL = 0x0C;
+constexpr uint8_t DEVICE_CMD_INS = 0x10;
+constexpr uint8_t DEVICE_CMD_ENTER = 0x40;
+// Group 3: cursor keys.
+constexpr uint8_t DEVICE_CUR_UP = 0x01;
+constexpr uint8_t DEVICE_CUR_DOWN = 0x02;
+constexpr uint8_t DEVICE_CUR_SLASH = 0x03;
+constexpr uint8_t DEVICE_CUR_LEFT = 0x04;
+constexpr uint8_t DEVICE_CUR_HOME = 0x05;
+constexpr uint8_t DEVICE_CUR_END = 0x06;
+constexpr uint8_t DEVICE_CUR_RIGHT = 0x08;
+constexpr uint8_t DEVICE_CUR_PGUP = 0x09;
+constexpr uint8_t DEVICE_CUR_PGDN = 0x0A;
+constexpr uint8_t DEVICE_CUR_STAR = 0x0C;
+constexpr uint8_t DEVICE_CUR_ENTER = 0x0D;

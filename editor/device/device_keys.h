@@ -1,0 +1,116 @@
+// The receiving half of the device packet protocol: takes the key packets
+// the braille device sends over serial port 0 and turns each into the key
+// codes the PC keyboard gives (a character, or 0 with ext_key set), so that
+// every screen reads both sources alike. Also the waits for "a key from the
+// keyboard or the device" that let a user with only the device answer the
+// end-of-editing question and close the help screen.
+//
+// State owned here: device_event (the three data bytes of the last key
+// packet, all 0 when the last call took none), device_chord (dots 1 to 6 of
+// the last braille-key chord as a DotByte, 0 if none) and the byte source
+// of the packet reader (set_device_link; serial port 0 by default).
+// Invariants: device_event is cleared at the start of every device_read_key;
+// a packet is taken whole or not at all (a header or data part that does not
+// complete within a few character times is dropped); cursor_col set here is
+// always within 0..line_cells.
+// Calls: the serial driver (port 0), messages (show_formatted), platform/clock (the short waits), the
+// shared editor state (ProgramMode, ext_key), configuration (device_on,
+// device_keys, display_width, insert_mode), the position model
+// (line_buffer, line_cells, cursor_col, count_cells), the braille output
+// (refresh_braille) and keyboard (get_key, key_waiting, flush_keyboard).
+#pragma once
+
+#include <cstdint>
+
+#include "editor/device/device_codes.h"
+
+// One key event: the three data bytes of a key packet.
+struct DeviceEvent {
+  uint8_t group;  // DEVICE_GROUP_*
+  uint8_t code;
+  uint8_t extra;
+};
+
+extern DeviceEvent device_event;
+extern uint8_t device_chord;
+
+// Puts device_event, device_chord and the byte source back to their start.
+void reset_device_keys();
+
+// Where the packet reader takes its bytes from. The default is serial port 0
+// and a pause of about one character time at 9600 baud; tests and the fuzzer
+// install a table over a buffer of their own.
+struct DeviceLink {
+  int (*waiting)();   // bytes waiting to be taken
+  uint8_t (*take)();  // the oldest waiting byte
+  void (*pause)();    // waits about one character time for more bytes
+};
+
+// Installs a byte source (nullptr restores serial port 0).
+void set_device_link(const DeviceLink* link);
+
+// How long the reader waits for the rest of a packet once its first byte has
+// arrived: this many pauses for each byte still missing.
+constexpr int DEVICE_PACKET_PAUSES = 8;
+
+// Results of device_take_packet.
+enum : int {
+  DEVKEY_NONE = 0,     // nothing was waiting
+  DEVKEY_TAKEN = 1,    // a whole key packet was taken into *event
+  DEVKEY_SHORT = 2,    // the packet stopped short: the bytes taken are dropped
+  DEVKEY_BAD = 3,      // not a key packet header: everything waiting discarded
+};
+const char* devkey_result_name(int result);
+
+// Takes at most one key packet from the link. Only starts when a byte is
+// waiting; then waits briefly for each further byte of the packet.
+[[nodiscard]] int device_take_packet(DeviceEvent* event);
+
+// What one key event asks of the editor, worked out without touching state.
+constexpr int16_t DEVKEY_KEEP = -1;  // mode or column: no change
+struct DeviceKeyAction {
+  uint8_t character;    // the result device_read_key returns
+  uint8_t ext_key;      // scan code, 0 for none
+  int16_t mode;         // new ProgramMode, or DEVKEY_KEEP
+  uint8_t chord;        // device_chord: dots 1 to 6 as a DotByte
+  int16_t cursor_col;   // new cursor_col, or DEVKEY_KEEP
+  bool redisplay;       // refresh_braille with the (new) cursor_col
+  bool toggle_insert;   // insert_mode toggles between 0 and 1, as the PC's Ins
+};
+
+// Translates one event for a line of line_cells cells with the cursor at
+// cursor_col, on a display of display_width cells.
+DeviceKeyAction device_translate(DeviceEvent event, int cursor_col, int line_cells,
+                                 int display_width);
+
+// Takes at most one key packet and translates it: returns the character or
+// 0; sets device_event, device_chord, ext_key and line_cells, and may set
+// ProgramMode, cursor_col and insert_mode and redisplay the line.
+uint8_t device_read_key();
+
+// Takes and discards every byte waiting from the device.
+void device_flush();
+
+// Waits for one key from the PC keyboard or the device and returns it as
+// get_key or device_read_key does (ext_key set for extended keys). A device
+// packet that carries no key event (a refused header) does not count.
+uint8_t get_any_key();
+
+// flush_keyboard for both sources: with wait_first nonzero waits for one key
+// from the keyboard or the device and discards it; then discards every key
+// waiting on the keyboard and every byte waiting from the device.
+void flush_any_key(int wait_first);
+
+// Opening and closing the link: serial port 0 with the editor's fixed
+// parameters (9600 baud, 8 data bits, no parity, 1 stop bit, 0x3F8, IRQ 4,
+// 1,024-byte rings, FIFO). A display_width outside 1..DISPLAY_WIDTH_MAX
+// cannot show a window, so the link is then not opened and message
+// MSG_DISPLAY_WIDTH_REFUSED says why.
+constexpr int MSG_DISPLAY_WIDTH_REFUSED = 154;
+enum : int {
+  DEVOPEN_OK = 0,           // the port is open
+  DEVOPEN_BAD_WIDTH = 1,    // display_width out of range: refused, message shown
+  DEVOPEN_PORT_FAILED = 2,  // serial_open refused (no message)
+};
+[[nodiscard]] int device_open();
+void device_close();

@@ -1,0 +1,104 @@
+// The simulator's end of the line.
+#include "tools/devsim/sim_link.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Waits until fd is readable. 1 readable (or hung up), 0 timed out, -1 error.
+int wait_readable(int fd, int timeout_ms) {
+  struct pollfd p;
+  p.fd = fd;
+  p.events = POLLIN;
+  p.revents = 0;
+  for (;;) {
+    int r = poll(&p, 1, timeout_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    return r > 0 ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+int sim_listen(const char* path) {
+  struct sockaddr_un addr;
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof addr.sun_path) return -1;
+  std::strcpy(addr.sun_path, path);
+
+  struct stat st;
+  if (lstat(path, &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return -1;
+    unlink(path);
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(fd, 1) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int sim_accept(int listen_fd, int timeout_ms) {
+  if (wait_readable(listen_fd, timeout_ms) != 1) return -1;
+  for (;;) {
+    int fd = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0 && errno == EINTR) continue;
+    return fd;
+  }
+}
+
+int sim_open_line(const char* path) {
+  int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct termios t;
+  if (tcgetattr(fd, &t) == 0) {
+    cfmakeraw(&t);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &t);
+  }
+  return fd;
+}
+
+int sim_read(int fd, uint8_t* buffer, int capacity, int timeout_ms) {
+  int ready = wait_readable(fd, timeout_ms);
+  if (ready < 0) return -1;
+  if (ready == 0) return 0;
+  for (;;) {
+    ssize_t n = read(fd, buffer, static_cast<size_t>(capacity));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return 0;
+    // A pseudo-terminal whose other side has closed reads as EIO.
+    if (n <= 0) return -1;
+    return static_cast<int>(n);
+  }
+}
+
+int sim_write(int fd, const uint8_t* bytes, int count) {
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<int>(n);
+  }
+  return 0;
+}
+
+void sim_close(int fd) {
+  if (fd >= 0) close(fd);
+}
