@@ -25,7 +25,7 @@ FILE* scratch_file = nullptr;
 
 unsigned char cell_dictionary[CELL_DICT_AREA];
 int cell_dictionary_length = 0;
-unsigned char key_dictionary[KEY_DICT_AREA];
+unsigned char key_dictionary[KEY_DICT_AREA_EDITOR];
 int key_dictionary_length = 0;
 
 void reset_editor_state() {

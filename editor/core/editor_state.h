@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file.h"
+
 
 // ProgramMode values: the screen the mode loop runs next.
 enum : int16_t {
@@ -35,10 +37,10 @@ enum : int16_t {
 };
 
 // Capacities of the fixed fields (each including the terminating NUL).
-constexpr int NAME_CAP = 1024;                // paths and typed names (the platform's path capacity)
+constexpr int NAME_CAP = PLATFORM_PATH_CAP;   // paths and typed names
 constexpr int SEARCH_PATTERN_CAP = 128;       // at most 127 characters
 constexpr int CELL_DICT_AREA = 1280;          // zodi.dic, content up to 1,279 bytes
-constexpr int KEY_DICT_AREA = 1024;           // zodikey.dic, content up to 1,023 bytes
+constexpr int KEY_DICT_AREA_EDITOR = 1024;    // zodikey.dic, content up to 1,023 bytes
 
 extern int16_t ProgramMode;    // the screen that runs next (MODE_*)
 extern int16_t prev_mode;      // mode after the last extended key; -1 after a sub-operation
@@ -65,7 +67,7 @@ extern FILE* scratch_file;    // the scratch file: the parked tail during an edi
 // first part of the cell dictionary's area).
 extern unsigned char cell_dictionary[CELL_DICT_AREA];
 extern int cell_dictionary_length;
-extern unsigned char key_dictionary[KEY_DICT_AREA];
+extern unsigned char key_dictionary[KEY_DICT_AREA_EDITOR];
 extern int key_dictionary_length;
 
 // Puts every value above back to its initial value (the files are forgotten,

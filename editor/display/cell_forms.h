@@ -13,9 +13,11 @@
 
 #include <cstdint>
 
+#include "common/dictionary_files.h"
+
 constexpr int CELL_FORM_CAP = 3;           // two bytes and a NUL
-constexpr int CELL_TABLE_ENTRIES = 64;     // 4 bytes each: pattern, character, display form
-constexpr int CELL_TABLE_BYTES = 256;
+// CELL_TABLE_ENTRIES (4 bytes each: pattern, character, display form) and
+// CELL_TABLE_BYTES come with the dictionary format.
 
 // The geta mark 〓 (Shift-JIS 81 AC): shown for a cell character that has no
 // CellTable entry. It is not a blank, so compaction keeps it.
