@@ -1,0 +1,413 @@
+// Page-range commands of the file menu (see split_join.h).
+#include "editor/files/split_join.h"
+
+#include <cstring>
+
+#include "common/document_file.h"
+#include "editor/core/configuration.h"
+#include "editor/core/keyboard.h"
+#include "editor/core/messages.h"
+#include "editor/document/position.h"
+#include "platform/file.h"
+
+int16_t cancel_count = 0;
+
+void reset_split_join() { cancel_count = 0; }
+
+namespace {
+
+constexpr int KEY_ENTER = 13;
+constexpr int BYTE_LF = DOC_LF;
+constexpr int BYTE_FF = DOC_FF;
+constexpr int BYTE_EOF_MARK = DOC_END_MARK;  // ends a body wherever it stands
+constexpr int32_t HEADER_LENGTH = DOC_HEADER_SIZE;
+constexpr int16_t TYPED_MAX = 32767;
+constexpr int16_t TYPED_MIN = -32768;
+
+// Reads one typed line into out; -1 at the end of input.
+int read_typed(char* out, int cap) {
+  int n = read_console_line(out, cap);
+  if (n < 0) out[0] = '\0';
+  return n;
+}
+
+// device_param for the next device message: " #first", or " #first--last"
+// once the last page is known (last >= 0), in braille digits.
+void set_device_pages(int32_t first, int32_t last) {
+  if (last < 0) {
+    std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d", static_cast<int>(first));
+  } else {
+    std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d--%d", static_cast<int>(first),
+                  static_cast<int>(last));
+  }
+  braille_number(device_param);
+}
+
+// Every cancel: counted for the menu, reported on the device and screen.
+int cancel_command() {
+  device_param[0] = '\0';
+  ++cancel_count;
+  device_message(10);
+  show_message(101);
+  return PAGES_CANCELLED;
+}
+
+// Reads a page number at the prompt message; 0 becomes 1 with the default
+// message. -1 at the end of input.
+int prompt_page(int prompt, int32_t* page) {
+  char line[TYPED_NUMBER_CAP];
+  show_message(prompt);
+  if (read_typed(line, sizeof line) < 0) return -1;
+  *page = typed_number(line);
+  return 0;
+}
+
+// The first and last page prompts; the pages come back counted from 0.
+int prompt_page_range(int device_msg, int32_t* first, int32_t* last) {
+  device_message(device_msg);
+  if (prompt_page(94, first) < 0) return cancel_command();
+  if (*first == 0) {
+    *first = 1;
+    show_message(95);
+  }
+  set_device_pages(*first, -1);
+  *first -= 1;
+  if (*first < 0) return cancel_command();
+
+  device_message(device_msg);
+  if (prompt_page(96, last) < 0) return cancel_command();
+  if (*last == 0) {
+    *last = 1;
+    show_formatted(97, static_cast<int>(*last));
+  }
+  set_device_pages(*first + 1, *last);
+  *last -= 1;
+  if (*last < 0) return cancel_command();
+  device_message(device_msg);
+  if (*last < *first) return cancel_command();
+  return PAGES_DONE;
+}
+
+// Reads the output name, completes "?" names, asks before overwriting an
+// existing file and creates the file.
+int prompt_output_name(int prompt, int result_msg, FILE** out) {
+  char name[NAME_CAP];
+  show_message(prompt);
+  if (read_typed(name, TYPED_NAME_CAP) < 0) return cancel_command();
+  if (std::strchr(name, '?') != nullptr) {
+    if (number_name(name, NAME_CAP) != 0) return cancel_command();
+    show_formatted(result_msg, name);
+  }
+  if (name[0] == '\0') return cancel_command();
+  if (!file_missing(name)) {
+    show_message(104);
+    if (get_key() != KEY_ENTER) return cancel_command();
+  }
+  *out = std::fopen(name, "wb");
+  if (*out == nullptr) return cancel_command();
+  return PAGES_DONE;
+}
+
+// Copies the working copy's 64-byte header line to the new file.
+int copy_header(FILE* out) {
+  char header[HEADER_LENGTH];
+  if (std::fseek(work_file, 0, SEEK_SET) != 0) return PAGES_IO_FAILED;
+  if (std::fread(header, 1, sizeof header, work_file) != sizeof header) return PAGES_IO_FAILED;
+  if (std::fwrite(header, 1, sizeof header, out) != sizeof header) return PAGES_IO_FAILED;
+  return PAGES_DONE;
+}
+
+// Writes the page count into the new file's header and closes it; the
+// file is complete only when every write and the close succeeded.
+int finish_new_file(FILE* out, int copy_result, int32_t pages) {
+  int rc = copy_result;
+  if (rc == PAGES_DONE) {
+    if (std::fseek(out, DOC_PAGE_COUNT_OFFSET, SEEK_SET) != 0 ||
+        std::fprintf(out, "%04d", static_cast<int>(pages)) != 4 || std::fflush(out) != 0 ||
+        std::ferror(out)) {
+      rc = PAGES_IO_FAILED;
+    }
+  }
+  if (std::fclose(out) != 0) rc = PAGES_IO_FAILED;
+  return rc;
+}
+
+int report_write_failure() {
+  show_message(MSG_WRITE_FAILED);
+  return cancel_command();
+}
+
+// The source's lines per page from a header that the editor itself would
+// accept; -1 for a file that is no document (an empty one included).
+int32_t source_lines_per_page(FILE* source) {
+  if (file_length(source) <= 0) return -1;
+  HeaderCheck header;
+  if (check_header(source, settings.cells_per_line, settings.lines_per_page, &header) != DOC_OK) {
+    return -1;
+  }
+  return header.lines_per_page;
+}
+
+// Offset of the working copy's end.
+int32_t work_end() {
+  std::fseek(work_file, 0, SEEK_END);
+  return static_cast<int32_t>(std::ftell(work_file));
+}
+
+}  // namespace
+
+void page_counter_start(PageCounter* counter, int32_t lines_per_page) {
+  counter->page = 0;
+  counter->line = 0;
+  counter->lines_per_page = lines_per_page;
+  counter->page_bytes = 0;
+}
+
+int page_count_byte(PageCounter* counter, int byte) {
+  if (byte == BYTE_LF) {
+    counter->line += 1;
+    if (counter->line != counter->lines_per_page) {
+      counter->page_bytes += 1;
+      return 0;
+    }
+  } else if (byte != BYTE_FF) {
+    counter->page_bytes += 1;
+    return 0;
+  }
+  counter->page += 1;
+  counter->line = 0;
+  counter->page_bytes = 0;
+  return 1;
+}
+
+int32_t typed_number(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  int negative = 0;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int32_t value = 0;
+  while (*p >= '0' && *p <= '9') {
+    value = value * 10 + (*p++ - '0');
+    if (value > TYPED_MAX + 1) value = TYPED_MAX + 1;  // held, never wrapped
+  }
+  if (negative) value = -value;
+  if (value > TYPED_MAX) value = TYPED_MAX;
+  if (value < TYPED_MIN) value = TYPED_MIN;
+  return value;
+}
+
+int copy_pages(FILE* in, FILE* out, int32_t lines_per_page, int32_t first, int32_t last,
+               int check_bytes, PageCopy* result) {
+  PageCounter counter;
+  page_counter_start(&counter, lines_per_page);
+  result->bytes = 0;
+  result->ends_with_break = 1;
+  result->bad_byte = -1;
+  int rc = PAGES_DONE;
+  while (last < 0 || counter.page <= last) {
+    int c = std::getc(in);
+    if (c == EOF || c == BYTE_EOF_MARK) break;
+    if (check_bytes && !body_byte_allowed(static_cast<unsigned char>(c))) {
+      result->bad_byte = c;
+      rc = PAGES_BAD_BYTE;
+      break;
+    }
+    int copying = counter.page >= first;
+    page_count_byte(&counter, c);
+    if (c == BYTE_FF) {
+      int second = std::getc(in);  // the break's second byte, written as a space
+      if (copying) {
+        std::putc(BYTE_FF, out);
+        std::putc(' ', out);
+        result->bytes += 2;
+        result->ends_with_break = 1;
+      }
+      if (second == EOF || second == BYTE_EOF_MARK) break;
+    } else if (copying) {
+      std::putc(c, out);
+      result->bytes += 1;
+      result->ends_with_break = (c == BYTE_LF);
+    }
+  }
+  int32_t pages = counter.page - first;
+  if (counter.page >= first && counter.page_bytes > 0) pages += 1;
+  if (pages < 1) pages = 1;
+  if (pages > PAGE_COUNT_MAX) pages = PAGE_COUNT_MAX;
+  result->pages = pages;
+  if (std::ferror(in) || std::fflush(out) != 0 || std::ferror(out)) rc = PAGES_IO_FAILED;
+  return rc;
+}
+
+int find_page_start(FILE* in, int32_t lines_per_page, int32_t page) {
+  PageCounter counter;
+  page_counter_start(&counter, lines_per_page);
+  while (counter.page < page) {
+    int c = std::getc(in);
+    if (c == EOF) return 1;
+    if (page_count_byte(&counter, c) && c == BYTE_FF && std::getc(in) == EOF) {
+      return counter.page < page;
+    }
+  }
+  return 0;
+}
+
+int file_missing(const char* name) {
+  FILE* f = std::fopen(name, "rb");
+  if (f == nullptr) return 1;
+  std::fclose(f);
+  return 0;
+}
+
+int number_name(char* name, int cap) {
+  char* mark = std::strchr(name, '?');
+  if (mark == nullptr) return 0;
+  int prefix = static_cast<int>(mark - name);
+  int room = cap < NAME_CAP ? cap : NAME_CAP;
+  char candidate[NAME_CAP];
+  for (int32_t n = 1; n <= NUMBER_NAME_LIMIT; ++n) {
+    int length = std::snprintf(candidate, sizeof candidate, "%.*s%03d.zdi", prefix, name,
+                               static_cast<int>(n));
+    if (length < 0 || length >= room) return -1;
+    if (file_missing(candidate)) {
+      std::memcpy(name, candidate, static_cast<size_t>(length) + 1);
+      return 0;
+    }
+  }
+  return -1;
+}
+
+void insert_pages() {
+  int32_t insertion = line_start;
+  if (read_only) {
+    // Nothing can be inserted into a read-only document: say so rather than
+    // report pages that never arrive.
+    show_message(81);
+    cancel_command();
+    return;
+  }
+  int32_t first = 0;
+  int32_t last = 0;
+  if (prompt_page_range(5, &first, &last) != PAGES_DONE) return;
+
+  char name[NAME_CAP];
+  show_message(98);
+  if (read_typed(name, NAME_CAP) < 0 || name[0] == '\0') {
+    cancel_command();
+    return;
+  }
+  FILE* source = std::fopen(name, "rb");
+  if (source == nullptr) {
+    cancel_command();
+    return;
+  }
+  int32_t source_lines = source_lines_per_page(source);
+  if (source_lines < 0) {
+    std::fclose(source);
+    show_message(14);
+    cancel_command();
+    return;
+  }
+
+  // The copied pages go to the (empty) scratch file; a last line without
+  // its break gets one, so that it does not run into the current line.
+  std::fseek(source, HEADER_LENGTH, SEEK_SET);
+  std::fseek(scratch_file, 0, SEEK_END);
+  PageCopy copy;
+  int rc = copy_pages(source, scratch_file, source_lines, first, last, 1, &copy);
+  std::fclose(source);
+  if (rc == PAGES_DONE && !copy.ends_with_break && insertion < work_end()) {
+    if (std::fputs("\r\n", scratch_file) < 0 || std::fflush(scratch_file) != 0) {
+      rc = PAGES_IO_FAILED;
+    }
+    copy.bytes += 2;
+  }
+  if (rc != PAGES_DONE) {
+    truncate_at(scratch_file, 0);
+    if (rc == PAGES_BAD_BYTE) show_formatted(15, copy.bad_byte);
+    if (rc == PAGES_IO_FAILED) show_message(MSG_WRITE_FAILED);
+    cancel_command();
+    std::fseek(work_file, insertion, SEEK_SET);
+    return;
+  }
+
+  if (save_tail(insertion) != 0 || restore_tail(insertion) != 0) show_message(MSG_WRITE_FAILED);
+  show_formatted(99, static_cast<long>(copy.bytes));
+  show_message(100);
+  locate_offset(insertion);
+  line_start = insertion;
+}
+
+void write_pages() {
+  int32_t noted = line_start;
+  int32_t first = 0;
+  int32_t last = 0;
+  if (prompt_page_range(6, &first, &last) != PAGES_DONE) return;
+  FILE* out = nullptr;
+  if (prompt_output_name(102, 103, &out) != PAGES_DONE) return;
+
+  PageCopy copy{};
+  int rc = copy_header(out);
+  if (rc == PAGES_DONE) {
+    std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
+    rc = copy_pages(work_file, out, settings.lines_per_page, first, last, 0, &copy);
+  }
+  rc = finish_new_file(out, rc, copy.pages);
+  locate_offset(noted);
+  line_start = noted;
+  if (rc != PAGES_DONE) {
+    report_write_failure();
+    return;
+  }
+  show_formatted(105, static_cast<long>(copy.bytes));
+  show_message(100);
+}
+
+void split_document() {
+  if (read_only) {
+    // The cut could never be kept: refuse rather than split halfway.
+    show_message(81);
+    cancel_command();
+    return;
+  }
+  device_message(7);
+  int32_t split_page = 0;
+  if (prompt_page(106, &split_page) < 0) {
+    cancel_command();
+    return;
+  }
+  if (split_page == 0) {
+    split_page = 1;
+    show_message(107);
+  }
+  set_device_pages(split_page, -1);
+  split_page -= 1;
+  if (split_page < 0) {
+    cancel_command();
+    return;
+  }
+  device_message(7);
+  FILE* out = nullptr;
+  if (prompt_output_name(108, 109, &out) != PAGES_DONE) return;
+
+  PageCopy copy{};
+  int32_t split_point = HEADER_LENGTH;
+  int rc = copy_header(out);
+  if (rc == PAGES_DONE) {
+    std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
+    find_page_start(work_file, settings.lines_per_page, split_page);
+    split_point = static_cast<int32_t>(std::ftell(work_file));
+    rc = copy_pages(work_file, out, settings.lines_per_page, 0, -1, 0, &copy);
+  }
+  rc = finish_new_file(out, rc, copy.pages);
+  if (rc != PAGES_DONE) {
+    // The working copy stays whole: the pages exist nowhere else.
+    locate_offset(line_start);
+    report_write_failure();
+    return;
+  }
+  truncate_at(work_file, split_point);
+  locate_offset(split_point);
+  line_start = split_point;
+  show_formatted(105, static_cast<long>(copy.bytes));
+  show_message(100);
+}
