@@ -22,6 +22,11 @@
 constexpr int BRAILLE_WINDOW_CAP = 256;  // cells of one window, two characters each, and the NUL
 constexpr int DISPLAY_WIDTH_MAX = 127;   // the widest display a window fits
 
+// Results of send_cell_text.
+constexpr int BRAILLE_SENT = 0;       // the whole packet was queued
+constexpr int BRAILLE_REFUSED = 1;    // the transmit ring refused a byte; the rest was dropped
+constexpr int BRAILLE_NOT_SENT = 2;   // the device is off or the width unusable; nothing sent
+
 // Where device bytes go: returns 0 when the byte was queued, nonzero when it
 // was refused. nullptr restores serial_putc on port 0.
 using DeviceByteSink = int (*)(uint8_t byte);
@@ -45,9 +50,11 @@ void device_cursor(int16_t position);
 // cells or cut to the width, converted in place with cell_to_dots. The text
 // must have room for display_width cells and a NUL (BRAILLE_WINDOW_CAP).
 // Nothing is sent when the header cannot be queued completely. Used by
-// refresh_braille and by device messages. Nothing while device_on is 0 or
-// display_width is outside 1..DISPLAY_WIDTH_MAX.
-void send_cell_text(char* text, int capacity);
+// refresh_braille and by device messages. Returns BRAILLE_SENT, or
+// BRAILLE_REFUSED when the header or a cell byte was refused (the rest is
+// then dropped), or BRAILLE_NOT_SENT while device_on is 0 or display_width
+// is outside 1..DISPLAY_WIDTH_MAX (no packet can be formed).
+int send_cell_text(char* text, int capacity);
 
 // Sends the display_width window of line_buffer that holds column col, then
 // the cursor position within that window. Nothing while device_on is 0, and

@@ -1,0 +1,276 @@
+// The line display (see line_display.h). Sections: buffers and the screen
+// writer, the translation steps in their order, the redraw.
+#include "editor/display/line_display.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/core/configuration.h"
+#include "editor/core/editor_state.h"
+#include "editor/device/braille_output.h"
+#include "editor/display/kanji_search.h"
+#include "editor/document/position.h"
+#include "platform/console_out.h"
+
+char display_text[DISPLAY_TEXT_CAP];
+char last_shown_text[DISPLAY_TEXT_CAP];
+int16_t foreign_run = 0;
+int16_t compact_display = 0;
+
+static ScreenWriter screen_writer = console_write;
+
+void set_screen_writer(ScreenWriter writer) { screen_writer = writer != nullptr ? writer : console_write; }
+
+void screen_print(const char* fmt, ...) {
+  char out[SCREEN_PRINT_CAP];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(out, sizeof out, fmt, ap);
+  va_end(ap);
+  if (n < 0) return;
+  if (n >= SCREEN_PRINT_CAP) n = SCREEN_PRINT_CAP - 1;
+  screen_writer(out, static_cast<size_t>(n));
+}
+
+void reset_line_display() {
+  std::memset(display_text, 0, sizeof display_text);
+  std::memset(last_shown_text, 0, sizeof last_shown_text);
+  foreign_run = 0;
+  compact_display = 0;
+  screen_writer = console_write;
+}
+
+// ---- Shift-JIS units the rules write --------------------------------------
+
+struct Unit {
+  char b0, b1;
+};
+constexpr Unit FW_COMMA = {'\x81', '\x43'};        // ，
+constexpr Unit FW_PERIOD = {'\x81', '\x44'};       // ．
+constexpr Unit FW_COLON = {'\x81', '\x46'};        // ：
+constexpr Unit FW_SEMICOLON = {'\x81', '\x47'};    // ；
+constexpr Unit FW_APOSTROPHE = {'\x81', '\x66'};   // ’
+constexpr Unit FW_OPEN_PAREN = {'\x81', '\x69'};   // （
+constexpr Unit FW_CLOSE_PAREN = {'\x81', '\x6A'};  // ）
+constexpr Unit FW_CLOSE_BRACE = {'\x81', '\x70'};  // ｝
+constexpr Unit FW_OPEN_QUOTE = {'\x81', '\x75'};   // 「
+constexpr Unit FW_CLOSE_QUOTE = {'\x81', '\x76'};  // 」
+constexpr Unit FW_MINUS = {'\x81', '\x7C'};        // －
+constexpr Unit FW_SPACE = {'\x81', '\x40'};        // the full-width space
+constexpr Unit MARK_SQUARE = {'\x81', '\xA1'};     // ■
+constexpr Unit MARK_DIAMOND = {'\x81', '\x9F'};    // ◆
+
+static Unit capital_of(char x) { return {'\x82', static_cast<char>(x + 0x1F)}; }  // Ａ..Ｚ
+static Unit digit_of(char x) { return {'\x82', static_cast<char>(x + 0x0F)}; }    // １..９ for A..I
+constexpr Unit FW_ZERO = {'\x82', '\x4F'};                                       // ０
+
+static void set_unit(int cell, Unit u) {
+  display_text[2 * cell] = u.b0;
+  display_text[2 * cell + 1] = u.b1;
+}
+static bool unit_is(const char* at, Unit u) { return at[0] == u.b0 && at[1] == u.b1; }
+
+static char first_of(int cell) { return line_buffer[2 * cell]; }
+static char second_of(int cell) { return line_buffer[2 * cell + 1]; }
+static bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The first cell at or after from (below n) whose characters are opener and
+// a space; -1 when there is none.
+static int find_opener(int from, int n, char opener) {
+  for (int i = from; i < n; i++) {
+    if (first_of(i) == opener && second_of(i) == ' ') return i;
+  }
+  return -1;
+}
+
+// ---- Translation steps ------------------------------------------------------
+
+// Step 4: the CellTable form of every cell; returns the number of cells. A
+// cell cut short by the line's NUL is the last one.
+static int base_translation() {
+  int n = 0;
+  while (2 * (n + 1) + 1 <= DISPLAY_TEXT_CAP && 2 * n + 1 < LINE_BUFFER_CAP &&
+         static_cast<unsigned char>(first_of(n)) >= 0x20) {
+    cell_to_text(first_of(n));
+    set_unit(n, {cell_form[0], cell_form[1]});
+    n++;
+    if (second_of(n - 1) == '\0') break;
+  }
+  display_text[2 * n] = '\0';
+  return n;
+}
+
+// Step 5: each group of 8-dot cells in the kanji dictionary shows as its
+// kanji followed by two spaces for each further cell of the group.
+static void kanji_pass(int n) {
+  for (int i = 0; i < n;) {
+    int k = 0;
+    if (static_cast<unsigned char>(second_of(i)) >= '0') k = find_kanji(line_buffer + 2 * i);
+    if (k <= 0 || 2 * i + k > 2 * n) {
+      i++;
+      continue;
+    }
+    std::memcpy(display_text + 2 * i, kanji_result, static_cast<size_t>(k));
+    i += k / 2;
+  }
+}
+
+// After "; ": capitals A-Z in full width, "," kept; any other cell ends the run.
+static void letter_sign_rule(int n) {
+  int pos = 0;
+  for (;;) {
+    int j = find_opener(pos, n, ';');
+    if (j < 0) return;
+    int i = j + 1;
+    while (i < n && second_of(i) == ' ') {
+      char c = first_of(i);
+      if (is_capital(c)) {
+        set_unit(i, capital_of(c));
+      } else if (c != ',') {
+        break;
+      }
+      i++;
+    }
+    if (i >= n) return;
+    pos = i;
+  }
+}
+
+// From "8 " up to "0 ", across lines while foreign_run stays on.
+static void quotation_rule(int n) {
+  int pos = 0;
+  for (;;) {
+    int i = pos;
+    if (foreign_run == 0) {
+      int j = find_opener(pos, n, '8');
+      if (j < 0) return;
+      i = j + 1;
+      foreign_run = 1;
+    }
+    for (;; i++) {
+      if (i >= n || second_of(i) != ' ') return;
+      char c = first_of(i);
+      if (c == '0') break;
+      if (is_capital(c)) set_unit(i, capital_of(c));
+      else if (c == '1') set_unit(i, FW_COMMA);
+      else if (c == '2') set_unit(i, FW_SEMICOLON);
+      else if (c == '3') set_unit(i, FW_COLON);
+      else if (c == '4') set_unit(i, FW_PERIOD);
+      else if (c == '\'') set_unit(i, FW_APOSTROPHE);
+      else if (c == '-') set_unit(i, FW_MINUS);
+    }
+    set_unit(i, FW_CLOSE_BRACE);
+    foreign_run = 0;
+    pos = i + 1;
+  }
+}
+
+// After "# ": A-I the digits 1-9, J the digit 0, "1" the decimal point.
+static void number_rule(int n) {
+  int pos = 0;
+  for (;;) {
+    int j = find_opener(pos, n, '#');
+    if (j < 0) return;
+    int i = j + 1;
+    while (i < n && second_of(i) == ' ') {
+      char c = first_of(i);
+      if (c >= 'A' && c <= 'I') set_unit(i, digit_of(c));
+      else if (c == 'J') set_unit(i, FW_ZERO);
+      else if (c == '1') set_unit(i, FW_PERIOD);
+      else break;
+      i++;
+    }
+    if (i >= n) return;
+    pos = i;
+  }
+}
+
+// Each PairTable entry in file order replaces its four bytes wherever they
+// stand on a unit boundary. A match across two units would splice half of
+// one character into another, so only whole units are compared.
+static void pair_replacement(int len) {
+  const unsigned char* end = cell_dictionary + CELL_DICT_AREA;
+  for (const unsigned char* e = cell_dictionary + CELL_TABLE_BYTES; e + 8 <= end && e[0] != 0; e += 8) {
+    for (int o = 0; o + 4 <= len;) {
+      if (std::memcmp(display_text + o, e, 4) == 0) {
+        std::memcpy(display_text + o, e + 4, 4);
+        o += 4;
+      } else {
+        o += 2;
+      }
+    }
+  }
+}
+
+// The 2nd, 4th, ... opening unit of a line becomes its closing unit.
+static void pair_brackets(int len, Unit open, Unit close) {
+  int count = 0;
+  for (int o = 0; o + 2 <= len; o += 2) {
+    if (!unit_is(display_text + o, open)) continue;
+    if (++count % 2 == 0) {
+      display_text[o] = close.b0;
+      display_text[o + 1] = close.b1;
+    }
+  }
+}
+
+// Step 8: blank units go, marks become full-width spaces.
+static void compact(int len) {
+  int w = 0;
+  for (int r = 0; r + 2 <= len; r += 2) {
+    Unit u = {display_text[r], display_text[r + 1]};
+    if (u.b0 == ' ') continue;
+    if (unit_is(display_text + r, MARK_SQUARE) || unit_is(display_text + r, MARK_DIAMOND)) u = FW_SPACE;
+    display_text[w++] = u.b0;
+    display_text[w++] = u.b1;
+  }
+  display_text[w] = '\0';
+}
+
+int translate_line() {
+  int n = base_translation();
+  if (settings.kanji_lookup != 0) kanji_pass(n);
+  int len = 2 * n;
+  if (n > 0) {
+    if (settings.latin_letters != 0) {
+      letter_sign_rule(n);
+      quotation_rule(n);
+    }
+    number_rule(n);
+    pair_replacement(len);
+    pair_brackets(len, FW_OPEN_PAREN, FW_CLOSE_PAREN);
+    pair_brackets(len, FW_OPEN_QUOTE, FW_CLOSE_QUOTE);
+  }
+  if (compact_display != 0) compact(len);
+  return len;
+}
+
+// ---- Redraw ----------------------------------------------------------------
+
+void show_line(int16_t row, int16_t start_cell) {
+  if (start_cell < 0) start_cell = 0;
+  refresh_braille(cursor_col);
+  if (settings.show_text == 0 && settings.device_on == 1) {
+    screen_print("\x1b[s\x1b[%d;1H\x1b[0K\x1b[u", row);
+    return;
+  }
+  int len = translate_line();
+  int shown = static_cast<int>(std::strlen(display_text));
+  // After compaction the text no longer lines up with the cells: the whole
+  // row is drawn again.
+  int s = compact_display != 0 ? 0 : 2 * start_cell;
+  if (s > shown) s = shown - shown % 2;
+  std::memcpy(last_shown_text + s, display_text + s, static_cast<size_t>(shown - s + 1));
+  int r = s;
+  if (compact_display == 0) {
+    for (int p = 0; p < len; p++) {
+      if (last_shown_text[p] != display_text[p]) {
+        r = p - p % 2;
+        break;
+      }
+    }
+  }
+  screen_print("\x1b[%d;%dH\x1b[0K\x1b[s%s\x1b[u", row, r + 1, display_text + r);
+  std::memcpy(last_shown_text, display_text, static_cast<size_t>(shown + 1));
+}
