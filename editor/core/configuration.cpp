@@ -2,9 +2,12 @@
 // configuration.h).
 #include "editor/core/configuration.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "editor/core/editor_state.h"
+
 
 EditorSettings settings;
 

@@ -1,0 +1,357 @@
+// The message catalogue, the device message file and their helpers (see
+// messages.h).
+#include "editor/core/messages.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "editor/core/configuration.h"
+#include "editor/core/editor_state.h"
+#include "editor/core/keyboard.h"
+#include "editor/device/braille_output.h"
+#include "editor/device/device_keys.h"
+#include "platform/console_out.h"
+#include "platform/file.h"
+
+MessageCatalogue catalogue = {nullptr, -1};
+DeviceMessageFile device_messages = {nullptr, -1};
+char device_text[DEVICE_TEXT_CAP];
+char device_param[DEVICE_TEXT_CAP];
+
+namespace {
+
+constexpr int FORMAT_OUT_CAP = 2048;        // a formatted message with its values
+constexpr int MESSAGE_SECTION = 99;
+constexpr const char* DEVICE_LIST_MARK = "9 9 ";
+constexpr long DEVICE_BODY_START = 64;
+
+char message_text[CATALOGUE_LINE_CAP + 1];  // the last message, prepared
+
+// One catalogue line (or a 511-character piece of a longer one); false at
+// the end of the file.
+bool read_catalogue_line(char* line) {
+  return std::fgets(line, CATALOGUE_LINE_CAP, catalogue.file) != nullptr;
+}
+
+bool is_comment(const char* line) { return line[0] == ';'; }
+
+// Seeks to the section line of 99 and reads past it. false when the
+// catalogue has none.
+bool seek_message_list() {
+  char line[CATALOGUE_LINE_CAP];
+  if (catalogue.file == nullptr) return false;
+  if (catalogue.list_place >= 0) {
+    if (std::fseek(catalogue.file, catalogue.list_place, SEEK_SET) != 0) return false;
+    return read_catalogue_line(line);
+  }
+  std::rewind(catalogue.file);
+  for (;;) {
+    long start = std::ftell(catalogue.file);
+    if (!read_catalogue_line(line)) return false;
+    if (is_comment(line)) continue;
+    if (line[0] == '#' && section_number(line) == MESSAGE_SECTION) {
+      catalogue.list_place = start;
+      return true;
+    }
+  }
+}
+
+// Removes the CR and LF at the end; the first ".CR" and the rest become "."
+// and a line feed.
+void prepare(char* text) {
+  size_t n = std::strlen(text);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) text[--n] = '\0';
+  char* cr = std::strstr(text, ".CR");
+  if (cr) std::memcpy(cr, ".\n", 3);
+}
+
+// Cuts a device line at its first CR or LF.
+void cut_line(char* line) { line[std::strcspn(line, "\r\n")] = '\0'; }
+
+bool read_device_line(char* line) {
+  if (std::fgets(line, DEVICE_LINE_CAP, device_messages.file) == nullptr) return false;
+  cut_line(line);
+  return true;
+}
+
+// Seeks past the "9 9 " line (found once, then remembered).
+bool seek_device_list() {
+  char line[DEVICE_LINE_CAP];
+  if (device_messages.file == nullptr) return false;
+  long from = device_messages.list_place >= 0 ? device_messages.list_place : DEVICE_BODY_START;
+  if (std::fseek(device_messages.file, from, SEEK_SET) != 0) return false;
+  for (;;) {
+    long start = std::ftell(device_messages.file);
+    if (!read_device_line(line)) return false;
+    if (std::strcmp(line, DEVICE_LIST_MARK) == 0) {
+      device_messages.list_place = start;
+      return true;
+    }
+  }
+}
+
+// Appends n bytes to out if they fit; *len is the length so far.
+void put_bytes(char* out, int cap, int* len, const char* s, size_t n) {
+  if (*len >= cap - 1) return;
+  size_t room = static_cast<size_t>(cap - 1 - *len);
+  if (n > room) n = room;
+  std::memcpy(out + *len, s, n);
+  *len += static_cast<int>(n);
+  out[*len] = '\0';
+}
+
+// printf with only %d, %ld, %s and %% (flags, width and precision allowed).
+// Any other conversion is copied as it stands and takes no argument, so a
+// catalogue text can never make the formatter read a value it was not given.
+void format_catalogue(char* out, int cap, const char* fmt, va_list args) {
+  int len = 0;
+  out[0] = '\0';
+  for (const char* p = fmt; *p;) {
+    if (*p != '%') {
+      const char* next = std::strchr(p, '%');
+      size_t n = next ? static_cast<size_t>(next - p) : std::strlen(p);
+      put_bytes(out, cap, &len, p, n);
+      p += n;
+      continue;
+    }
+    const char* spec_start = p++;
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    int is_long = 0;
+    if (*p == 'l') {
+      is_long = 1;
+      ++p;
+    }
+    char spec[32];
+    size_t spec_len = static_cast<size_t>(p - spec_start);
+    char piece[FORMAT_OUT_CAP];
+    if (spec_len + 3 > sizeof spec || (*p != 'd' && *p != 's' && *p != '%') ||
+        (is_long && *p != 'd')) {
+      size_t n = static_cast<size_t>(p - spec_start) + (*p ? 1 : 0);
+      put_bytes(out, cap, &len, spec_start, n);
+      p = spec_start + n;
+      continue;
+    }
+    std::memcpy(spec, spec_start, spec_len);
+    spec[spec_len] = *p;
+    spec[spec_len + 1] = '\0';
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = 0;
+    if (*p == '%') {
+      n = std::snprintf(piece, sizeof piece, "%%");
+    } else if (*p == 's') {
+      const char* s = va_arg(args, const char*);
+      n = std::snprintf(piece, sizeof piece, spec, s ? s : "");
+    } else if (is_long) {
+      n = std::snprintf(piece, sizeof piece, spec, va_arg(args, long));
+    } else {
+      n = std::snprintf(piece, sizeof piece, spec, va_arg(args, int));
+    }
+#pragma GCC diagnostic pop
+    if (n > 0) put_bytes(out, cap, &len, piece, std::strlen(piece));
+    ++p;
+  }
+}
+
+}  // namespace
+
+void reset_messages() {
+  catalogue = MessageCatalogue{nullptr, -1};
+  device_messages = DeviceMessageFile{nullptr, -1};
+  device_text[0] = '\0';
+  device_param[0] = '\0';
+  message_text[0] = '\0';
+}
+
+int open_catalogue(const char* path) {
+  catalogue.file = dos_fopen(path, "rt");
+  catalogue.list_place = -1;
+  catalogue_file = catalogue.file;
+  return catalogue.file ? 0 : -1;
+}
+
+int open_device_messages(const char* path) {
+  device_messages.file = dos_fopen(path, "rt");
+  device_messages.list_place = -1;
+  kgs_file = device_messages.file;
+  return device_messages.file ? 0 : -1;
+}
+
+void close_messages() {
+  if (catalogue.file) std::fclose(catalogue.file);
+  if (device_messages.file) std::fclose(device_messages.file);
+  catalogue.file = device_messages.file = nullptr;
+  catalogue_file = kgs_file = nullptr;
+}
+
+int section_number(const char* line) { return static_cast<int>(read_decimal(line + 1)); }
+
+const char* get_message(int n) {
+  message_text[0] = '\0';
+  if (n < 0 || !seek_message_list()) return message_text;
+  char line[CATALOGUE_LINE_CAP];
+  int counted = 0;
+  while (read_catalogue_line(line)) {
+    if (is_comment(line)) continue;
+    if (counted++ == n) {
+      std::memcpy(message_text, line, std::strlen(line) + 1);
+      prepare(message_text);
+      break;
+    }
+  }
+  return message_text;
+}
+
+void show_message(int n) {
+  const char* text = get_message(n);
+  console_write(text, std::strlen(text));
+}
+
+void format_message(char* out, int cap, int n, ...) {
+  if (cap <= 0) return;
+  va_list args;
+  va_start(args, n);
+  format_catalogue(out, cap, get_message(n), args);
+  va_end(args);
+}
+
+void show_formatted(int n, ...) {
+  static char out[FORMAT_OUT_CAP];
+  va_list args;
+  va_start(args, n);
+  format_catalogue(out, FORMAT_OUT_CAP, get_message(n), args);
+  va_end(args);
+  console_write(out, std::strlen(out));
+}
+
+void clear_lines(int first, int last) {
+  for (int row = first; row <= last; ++row) console_printf("\x1b[%d;1H\x1b[0K", row);
+  console_printf("\x1b[%d;1H", first);
+}
+
+void show_help() {
+  int mode = ProgramMode;
+  if (mode > 0) {
+    clear_lines(4, 22);
+    show_message(91);
+  }
+  device_help(0);
+  if (catalogue.file) {
+    std::rewind(catalogue.file);
+    char line[CATALOGUE_LINE_CAP];
+    int section = 0;
+    while (read_catalogue_line(line)) {
+      if (is_comment(line)) continue;
+      if (line[0] == '#') {
+        section = section_number(line);
+        if (section == MESSAGE_SECTION) break;  // the messages come last
+        continue;
+      }
+      if (section == mode) console_write(line, std::strlen(line));
+    }
+  }
+  device_help(1);
+  device_message(11);
+  show_message(92);
+  flush_any_key(1);
+  clear_lines(4, 22);
+  show_message(93);
+}
+
+void device_help(int interactive) {
+  if (!settings.device_on || device_messages.file == nullptr) return;
+  int mode = ProgramMode;
+  char line[DEVICE_LINE_CAP];
+  int section = 0;
+  int seen_in_circle = 0;
+  std::fseek(device_messages.file, DEVICE_BODY_START, SEEK_SET);
+  for (;;) {
+    if (!read_device_line(line)) {
+      if (!seen_in_circle) break;  // a whole circle without a line of the mode
+      std::fseek(device_messages.file, DEVICE_BODY_START, SEEK_SET);
+      section = 0;
+      seen_in_circle = 0;
+      continue;
+    }
+    if (line[0] == '\0') continue;
+    if (line[1] == '\0') {
+      section = static_cast<int>(read_decimal(line));
+      continue;
+    }
+    if (section != mode) continue;
+    seen_in_circle = 1;
+    std::memcpy(device_text, line, std::strlen(line) + 1);
+    device_message(0);
+    if (!interactive) break;
+    uint8_t key = get_any_key();
+    if (key == 0 && ext_key == 0x48) {
+      std::fseek(device_messages.file, DEVICE_BODY_START, SEEK_SET);
+      section = 0;
+      seen_in_circle = 0;
+    } else if (!(key == 0 && ext_key == 0x50)) {
+      break;
+    }
+  }
+  device_flush();
+}
+
+void device_message(int n) {
+  if (!settings.device_on) {
+    device_param[0] = '\0';
+    return;
+  }
+  if (n > 0) {
+    char line[DEVICE_LINE_CAP];
+    int counted = 0;
+    bool found = false;
+    if (seek_device_list()) {
+      read_device_line(line);  // the marker itself
+      while (read_device_line(line)) {
+        if (line[0] == '\0') continue;
+        if (++counted == n) {
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      device_param[0] = '\0';
+      return;
+    }
+    std::memcpy(device_text, line, std::strlen(line) + 1);
+    append_cells(device_text, DEVICE_TEXT_CAP, device_param);
+  }
+  device_param[0] = '\0';
+  send_cell_text(device_text, DEVICE_TEXT_CAP);
+}
+
+void braille_number(char* text) {
+  char* p = std::strchr(text, '#');
+  if (!p) return;
+  for (; *p; ++p) {
+    if (*p == '#' || *p == '-') continue;
+    if (*p >= '1' && *p <= '9') {
+      *p = static_cast<char>('A' + (*p - '1'));
+    } else if (*p == '0') {
+      *p = 'J';
+    } else {
+      break;
+    }
+  }
+}
+
+int append_cells(char* dest, int cap, const char* src) {
+  int len = static_cast<int>(std::strlen(dest));
+  for (const char* s = src; *s; ++s) {
+    if (len + 2 > cap - 1) return 1;
+    dest[len++] = *s;
+    dest[len++] = ' ';
+    dest[len] = '\0';
+  }
+  return 0;
+}
