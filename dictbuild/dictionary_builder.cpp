@@ -82,51 +82,58 @@ bool parse_key_line(const char* line, int len, KeyEntry* out) {
   }
 }
 
-int build_cell_table(FILE* da1, FILE* dic, long* accepted) {
+namespace {
+
+// One accepted line as the bytes of its record.
+using RecordParser = bool (*)(const char* line, int len, uint8_t* record);
+
+bool cell_record(const char* line, int len, uint8_t* record) {
+  return parse_cell_line(line, len, reinterpret_cast<CellEntry*>(record));
+}
+bool pair_record(const char* line, int len, uint8_t* record) {
+  return parse_pair_line(line, len, reinterpret_cast<PairEntry*>(record));
+}
+bool key_record(const char* line, int len, uint8_t* record) {
+  return parse_key_line(line, len, reinterpret_cast<KeyEntry*>(record));
+}
+
+// Writes the record of every accepted line of src, the first keep of them,
+// then zero records up to pad_to (0: no padding). Counts every accepted line.
+int copy_records(FILE* src, FILE* out, RecordParser parse, size_t record_bytes, long keep, long pad_to,
+                 long* accepted) {
   char line[SOURCE_LINE_CAP];
+  uint8_t record[PAIR_ENTRY_BYTES];
   *accepted = 0;
   int len;
-  while ((len = read_source_line(da1, line)) >= 0) {
-    CellEntry e;
-    if (!parse_cell_line(line, len, &e)) continue;
-    if (*accepted < CELL_TABLE_ENTRIES && !write_bytes(dic, &e, CELL_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
+  while ((len = read_source_line(src, line)) >= 0) {
+    if (!parse(line, len, record)) continue;
+    if (*accepted < keep && !write_bytes(out, record, record_bytes)) return BUILD_WRITE_FAILED;
     (*accepted)++;
   }
-  if (ferror(da1)) return BUILD_READ_FAILED;
-  long written = *accepted < CELL_TABLE_ENTRIES ? *accepted : CELL_TABLE_ENTRIES;
-  if (!write_zeros(dic, static_cast<size_t>(CELL_TABLE_ENTRIES - written) * CELL_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
+  if (ferror(src)) return BUILD_READ_FAILED;
+  long written = *accepted < keep ? *accepted : keep;
+  if (written < pad_to && !write_zeros(out, static_cast<size_t>(pad_to - written) * record_bytes)) {
+    return BUILD_WRITE_FAILED;
+  }
   return BUILD_OK;
+}
+
+constexpr long NO_LIMIT = 0x7FFFFFFF;
+
+}  // namespace
+
+int build_cell_table(FILE* da1, FILE* dic, long* accepted) {
+  return copy_records(da1, dic, cell_record, CELL_ENTRY_BYTES, CELL_TABLE_ENTRIES, CELL_TABLE_ENTRIES, accepted);
 }
 
 int build_pair_table(FILE* da2, FILE* dic, long* accepted) {
-  char line[SOURCE_LINE_CAP];
-  *accepted = 0;
-  int len;
-  while ((len = read_source_line(da2, line)) >= 0) {
-    PairEntry e;
-    if (!parse_pair_line(line, len, &e)) continue;
-    if (!write_bytes(dic, &e, PAIR_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
-    (*accepted)++;
-  }
-  if (ferror(da2)) return BUILD_READ_FAILED;
-  if (!write_zeros(dic, PAIR_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
-  return BUILD_OK;
+  int rc = copy_records(da2, dic, pair_record, PAIR_ENTRY_BYTES, NO_LIMIT, 0, accepted);
+  if (rc == BUILD_OK && !write_zeros(dic, PAIR_ENTRY_BYTES)) rc = BUILD_WRITE_FAILED;  // the terminator
+  return rc;
 }
 
 int build_key_table(FILE* ke1, FILE* keydic, long* accepted) {
-  char line[SOURCE_LINE_CAP];
-  *accepted = 0;
-  int len;
-  while ((len = read_source_line(ke1, line)) >= 0) {
-    KeyEntry e;
-    if (!parse_key_line(line, len, &e)) continue;
-    if (*accepted < KEY_ENTRIES && !write_bytes(keydic, &e, KEY_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
-    (*accepted)++;
-  }
-  if (ferror(ke1)) return BUILD_READ_FAILED;
-  long written = *accepted < KEY_ENTRIES ? *accepted : KEY_ENTRIES;
-  if (!write_zeros(keydic, static_cast<size_t>(KEY_ENTRIES - written) * KEY_ENTRY_BYTES)) return BUILD_WRITE_FAILED;
-  return BUILD_OK;
+  return copy_records(ke1, keydic, key_record, KEY_ENTRY_BYTES, KEY_ENTRIES, KEY_ENTRIES, accepted);
 }
 
 long first_unordered_cell_line(FILE* da1) {

@@ -50,61 +50,58 @@ int write_failed(const char* name) {
   return EXIT_FAILED;
 }
 
-void close_all(FILE* a, FILE* b, FILE* c) {
-  if (a) fclose(a);
-  if (b) fclose(b);
-  if (c) fclose(c);
+// Opens the files of one pass in order; the first that fails is reported
+// and the ones already open are closed.
+bool open_in_order(const char* const* names, const char* const* modes, FILE** files, int count) {
+  for (int i = 0; i < count; i++) {
+    files[i] = open_or_report(names[i], modes[i]);
+    if (files[i]) continue;
+    while (--i >= 0) fclose(files[i]);
+    return false;
+  }
+  return true;
+}
+
+// Closes a pass's sources and its result; the pass's result code decides.
+int finish_pass(int rc, FILE** sources, int count, FILE* result, const char* result_name) {
+  for (int i = 0; i < count; i++) fclose(sources[i]);
+  if (fclose(result) != 0 || rc == BUILD_WRITE_FAILED) return write_failed(result_name);
+  return rc == BUILD_OK ? EXIT_DONE : EXIT_FAILED;
 }
 
 int build_dic() {
-  FILE* da1 = open_or_report(DA1, "rb");
-  if (!da1) return EXIT_FAILED;
-  FILE* da2 = open_or_report(DA2, "rb");
-  if (!da2) {
-    close_all(da1, nullptr, nullptr);
-    return EXIT_FAILED;
-  }
-  FILE* dic = open_or_report(DIC, "wb");
-  if (!dic) {
-    close_all(da1, da2, nullptr);
-    return EXIT_FAILED;
-  }
+  const char* const names[] = {DA1, DA2, DIC};
+  const char* const modes[] = {"rb", "rb", "wb"};
+  FILE* f[3];
+  if (!open_in_order(names, modes, f, 3)) return EXIT_FAILED;
   long count = 0;
   console_printf(TEXT_START, DA1, DIC);
-  int rc = build_cell_table(da1, dic, &count);
+  int rc = build_cell_table(f[0], f[2], &count);
   if (rc == BUILD_OK) {
     console_printf(TEXT_COUNT, static_cast<int>(count));
-    rewind(da1);
-    long unordered = first_unordered_cell_line(da1);
+    rewind(f[0]);
+    long unordered = first_unordered_cell_line(f[0]);
     if (unordered > 0) console_printf(TEXT_UNORDERED, DA1, unordered);
     console_printf(TEXT_START, DA2, DIC);
-    rc = build_pair_table(da2, dic, &count);
+    rc = build_pair_table(f[1], f[2], &count);
   }
   if (rc == BUILD_OK) console_printf(TEXT_COUNT, static_cast<int>(count));
-  long size = ftell(dic);
-  close_all(da1, da2, nullptr);
-  if (fclose(dic) != 0 || rc == BUILD_WRITE_FAILED) return write_failed(DIC);
-  if (rc != BUILD_OK) return EXIT_FAILED;
-  if (size > CELL_DICT_FILE_MAX) console_printf(TEXT_TOO_LARGE, DIC, size);
-  return EXIT_DONE;
+  long size = ftell(f[2]);
+  rc = finish_pass(rc, f, 2, f[2], DIC);
+  if (rc == EXIT_DONE && size > CELL_DICT_FILE_MAX) console_printf(TEXT_TOO_LARGE, DIC, size);
+  return rc;
 }
 
 int build_keydic() {
-  FILE* ke1 = open_or_report(KE1, "rb");
-  if (!ke1) return EXIT_FAILED;
-  FILE* keydic = open_or_report(KEYDIC, "wb");
-  if (!keydic) {
-    close_all(ke1, nullptr, nullptr);
-    return EXIT_FAILED;
-  }
+  const char* const names[] = {KE1, KEYDIC};
+  const char* const modes[] = {"rb", "wb"};
+  FILE* f[2];
+  if (!open_in_order(names, modes, f, 2)) return EXIT_FAILED;
   long count = 0;
   console_printf(TEXT_START, KE1, KEYDIC);
-  int rc = build_key_table(ke1, keydic, &count);
-  close_all(ke1, nullptr, nullptr);
-  if (fclose(keydic) != 0 || rc == BUILD_WRITE_FAILED) return write_failed(KEYDIC);
-  if (rc != BUILD_OK) return EXIT_FAILED;
-  console_printf(TEXT_COUNT, static_cast<int>(count));
-  return EXIT_DONE;
+  int rc = build_key_table(f[0], f[1], &count);
+  if (rc == BUILD_OK) console_printf(TEXT_COUNT, static_cast<int>(count));
+  return finish_pass(rc, f, 1, f[1], KEYDIC);
 }
 
 }  // namespace
