@@ -1,0 +1,198 @@
+// emboss_document.cpp - the readers of zodiemb's outside bytes.
+#include "embosser/emboss_document.h"
+
+#include "embosser/emboss_codes.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t BYTE_LF = 0x0a;
+constexpr uint8_t BYTE_CR = 0x0d;
+constexpr uint8_t BYTE_FF = 0x0c;
+constexpr uint8_t BYTE_END_MARK = 0x1a;
+
+int memory_read_byte(void* context) {
+  auto* memory = static_cast<EmbossMemory*>(context);
+  if (memory->position >= memory->size) return -1;
+  return memory->data[memory->position++];
+}
+
+long memory_tell(void* context) { return static_cast<EmbossMemory*>(context)->position; }
+
+int memory_seek(void* context, long offset) {
+  auto* memory = static_cast<EmbossMemory*>(context);
+  if (offset < 0 || offset > memory->size) return -1;
+  memory->position = offset;
+  return 0;
+}
+
+// Puts the last byte read back, so that the next read sees it again.
+void unread_byte(EmbossSource* source) { source->seek(source->context, source->tell(source->context) - 1); }
+
+// Reads like fgets with a limit: at most limit bytes, through the first LF.
+int read_upto(EmbossSource* source, char* out, int limit) {
+  int n = 0;
+  while (n < limit) {
+    int c = source->read_byte(source->context);
+    if (c < 0) break;
+    out[n++] = static_cast<char>(c);
+    if (c == BYTE_LF) break;
+  }
+  return n;
+}
+
+// Length of text[0..n) up to its first CR or LF, or -1 if it holds neither.
+int line_end_at(const char* text, int n) {
+  for (int i = 0; i < n; i++) {
+    if (text[i] == BYTE_CR || text[i] == BYTE_LF) return i;
+  }
+  return -1;
+}
+
+bool code_in(int code, const int* codes, int count) {
+  for (int i = 0; i < count; i++) {
+    if (codes[i] == code) return true;
+  }
+  return false;
+}
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size) {
+  memory->data = data;
+  memory->size = size;
+  memory->position = 0;
+  return EmbossSource{memory, memory_read_byte, memory_tell, memory_seek};
+}
+
+uint8_t emboss_lookup(const EmbossTable* table, uint8_t c) {
+  for (int i = 0; i < EMB_TABLE_ENTRIES; i++) {
+    if (table->bytes[2 * i + 1] == c) return table->bytes[2 * i];
+  }
+  return 0;
+}
+
+uint8_t emboss_extra_dots(uint8_t c) {
+  switch (c) {
+    case '0': return 0x80;
+    case '1': return 0x88;
+    case '!': return 0x08;
+    default: return 0;
+  }
+}
+
+int emboss_decimal(const char* text, int length) {
+  int i = 0;
+  while (i < length && is_blank(text[i])) i++;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    i++;
+  }
+  long value = 0;
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; i++) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) value = INT_MAX;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+int emboss_read_header(EmbossSource* source, int kind, EmbossHeader* header) {
+  static constexpr int zdi_codes[] = {EMB_FORMAT_3214, EMB_FORMAT_3218};
+  static constexpr int bse_codes[] = {EMB_FORMAT_3218, EMB_FORMAT_3222, EMB_FORMAT_3224,
+                                      EMB_FORMAT_3235};
+  char text[EMB_HEADER_FIRST + EMB_HEADER_SECOND];
+  int first = read_upto(source, text, EMB_HEADER_FIRST);
+  int cut = line_end_at(text, first);
+  bool accepted = false;
+  if (cut >= 0) {
+    if (cut == EMB_ZDI_HEADER_LENGTH) {
+      header->page_count = emboss_decimal(text + 54, 4);
+      header->format_code = emboss_decimal(text + 58, 4);
+      accepted = code_in(header->format_code, zdi_codes, 2);
+    }
+  } else {
+    int second = read_upto(source, text + first, EMB_HEADER_SECOND);
+    int second_cut = line_end_at(text + first, second);
+    if (second_cut < 0) second_cut = second;
+    if (first + second_cut == EMB_BSE_HEADER_LENGTH) {
+      header->page_count = emboss_decimal(text + EMB_BSE_HEADER_LENGTH - 8, 4);
+      header->format_code = emboss_decimal(text + EMB_BSE_HEADER_LENGTH - 4, 4);
+      accepted = code_in(header->format_code, bse_codes, 4);
+      // A ".zdi" body is embossed as dots, laid out for 14 and 18 lines only.
+      if (kind == EMB_KIND_ZDI) accepted = accepted && code_in(header->format_code, zdi_codes, 2);
+    }
+  }
+  if (!accepted || header->page_count < 1) return EMB_HEADER_REFUSED;
+  header->lines_per_page = header->format_code % 100;
+  return EMB_HEADER_OK;
+}
+
+int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line) {
+  line->length = 0;
+  line->has_ff = false;
+  bool any = false;
+  for (;;) {
+    int c = source->read_byte(source->context);
+    if (c < 0) break;
+    if (c == BYTE_END_MARK) {
+      unread_byte(source);  // the end mark stays: every later read ends here
+      break;
+    }
+    any = true;
+    if (line->length < EMB_LINE_CAPACITY) line->bytes[line->length++] = static_cast<uint8_t>(c);
+    if (c == BYTE_LF) break;
+    if (c == BYTE_FF) {
+      line->has_ff = true;
+      int after = source->read_byte(source->context);
+      if (after == BYTE_END_MARK) {
+        unread_byte(source);
+      } else if (after >= 0 && line->length < EMB_LINE_CAPACITY) {
+        line->bytes[line->length++] = static_cast<uint8_t>(after);
+      }
+      break;
+    }
+  }
+  return any ? EMB_LINE_OK : EMB_LINE_END;
+}
+
+int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing) {
+  line->length = 0;
+  line->has_ff = false;
+  for (;;) {
+    if (line->length == EMB_LINE_CAPACITY) return EMB_LINE_PARTIAL;
+    int c = source->read_byte(source->context);
+    if (c < 0 || c == BYTE_END_MARK) {
+      return (line->length == 0 && !continuing) ? EMB_LINE_END : EMB_LINE_OK;
+    }
+    line->bytes[line->length++] = static_cast<uint8_t>(c);
+    if (c == BYTE_LF) return EMB_LINE_OK;
+    if (c == BYTE_FF) {
+      line->has_ff = true;
+      return EMB_LINE_OK;
+    }
+  }
+}
+
+int emboss_line_dots(const EmbossTable* table, const EmbossLine* line, uint8_t dots[EMB_CELLS_MAX]) {
+  int limit = line->length < EMB_ZDI_EMBOSSED ? line->length : EMB_ZDI_EMBOSSED;
+  int cells = 0;
+  for (int i = 0; i < limit; i += 2) {
+    uint8_t first = line->bytes[i];
+    if (first < 0x20) break;
+    uint8_t extra = i + 1 < limit ? emboss_extra_dots(line->bytes[i + 1]) : 0;
+    dots[cells++] = static_cast<uint8_t>(emboss_lookup(table, first) | extra);
+  }
+  return cells;
+}
+
+void emboss_address(int a, int b, uint8_t out[4]) {
+  out[0] = static_cast<uint8_t>(EMB_ADDR_HI_A + a / EMB_ADDR_UNIT);
+  out[1] = static_cast<uint8_t>(EMB_ADDR_LO_A + a % EMB_ADDR_UNIT);
+  out[2] = static_cast<uint8_t>(EMB_ADDR_HI_B + b / EMB_ADDR_UNIT);
+  out[3] = static_cast<uint8_t>(EMB_ADDR_LO_B + b % EMB_ADDR_UNIT);
+}

@@ -1,0 +1,117 @@
+// emboss_document.h - zodiemb's readers of outside bytes: the EmbossTable,
+// the header of a ".zdi" or ".bse" document, and the lines of their bodies,
+// and the conversion of a ".zdi" line into embosser dot bytes.
+//
+// The readers take their bytes from an EmbossSource, a plain record of
+// three callbacks, so that the program reads a file through the platform
+// layer while tests and fuzzers read memory (emboss_memory_source).
+//
+// State owned: none; every reader works on the records it is handed.
+// Invariants: an EmbossLine's length never exceeds EMB_LINE_CAPACITY; a
+// reader consumes exactly the bytes of one line (or header), however long.
+//
+// May call: emboss_codes.h and the C library only.
+#pragma once
+
+#include <cstdint>
+
+// Limits.
+constexpr int EMB_LINE_CAPACITY = 640;  // a document line as held in memory
+constexpr int EMB_ZDI_EMBOSSED = 64;    // characters of a ".zdi" line embossed
+constexpr int EMB_CELLS_MAX = EMB_ZDI_EMBOSSED / 2;
+constexpr int EMB_HEADER_FIRST = 127;   // first read of a header line
+constexpr int EMB_HEADER_SECOND = 511;  // second read (".bse" headers)
+constexpr int EMB_ZDI_HEADER_LENGTH = 62;
+constexpr int EMB_BSE_HEADER_LENGTH = 512;
+constexpr int EMB_TABLE_ENTRIES = 64;
+constexpr int EMB_TABLE_BYTES = 2 * EMB_TABLE_ENTRIES;
+
+// Kinds of document, chosen by the extension.
+constexpr int EMB_KIND_NONE = 0;  // neither ".zdi" nor ".bse"
+constexpr int EMB_KIND_ZDI = 1;
+constexpr int EMB_KIND_BSE = 2;
+
+// Results of the line readers.
+constexpr int EMB_LINE_OK = 0;       // a whole line (or its last part) was read
+constexpr int EMB_LINE_END = 1;      // no line: the body (or file) has ended
+constexpr int EMB_LINE_PARTIAL = 2;  // ".bse": the buffer filled; the line goes on
+
+// Results of emboss_read_header.
+constexpr int EMB_HEADER_OK = 0;
+constexpr int EMB_HEADER_REFUSED = 1;
+
+// Where the readers get bytes. read_byte gives 0-255, or -1 at the end.
+struct EmbossSource {
+  void* context;
+  int (*read_byte)(void* context);
+  long (*tell)(void* context);
+  int (*seek)(void* context, long offset);  // 0 on success
+};
+
+// A source over bytes in memory (tests, fuzzers).
+struct EmbossMemory {
+  const uint8_t* data;
+  long size;
+  long position;
+};
+EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size);
+
+// 64 entries of two bytes: the dot byte, then the cell character it is for.
+struct EmbossTable {
+  uint8_t bytes[EMB_TABLE_BYTES];
+};
+
+// The dot byte of a cell character: the first entry whose character is c, or
+// 0 (no dots) when none is.
+uint8_t emboss_lookup(const EmbossTable* table, uint8_t c);
+
+// The dots the second character of a cell adds: "0" dot 8 (0x80), "1" dots 7
+// and 8 (0x88), "!" dot 7 (0x08), anything else none.
+uint8_t emboss_extra_dots(uint8_t c);
+
+// The header as zodiemb reads it.
+struct EmbossHeader {
+  int page_count;
+  int format_code;
+  int lines_per_page;  // format_code mod 100
+};
+
+// Reads the first line of a document and applies the header rule its length
+// selects (62 characters: ".zdi"; 512: ".bse"). Accepts only the format codes
+// of that rule, and only 3214 and 3218 for a ".zdi" document (kind), whose
+// dot addresses are laid out for those two. A page count below 1 is refused:
+// there would be no page to choose. Leaves the source after the line.
+int emboss_read_header(EmbossSource* source, int kind, EmbossHeader* header);
+
+// The decimal value of text[0..length) read the way atoi reads: leading
+// blanks, an optional sign, digits up to the first non-digit; no digits give
+// 0. Saturates instead of overflowing.
+int emboss_decimal(const char* text, int length);
+
+// One line of a body.
+struct EmbossLine {
+  uint8_t bytes[EMB_LINE_CAPACITY];
+  int length;   // bytes held
+  bool has_ff;  // the line ended at a form feed: it ends its page
+};
+
+// ".zdi": a line runs through its LF, or through FF and the byte after it.
+// A byte 0x1A is the document's end mark: it ends the line and the body.
+// Bytes beyond EMB_LINE_CAPACITY are read and dropped (only the first 64
+// characters are embossed). EMB_LINE_END when no byte was left.
+int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line);
+
+// ".bse": a line runs through its LF or FF. A 0x1A ends the line and is
+// dropped; met before any other byte of a line it ends the body. A line
+// longer than the buffer comes in parts: EMB_LINE_PARTIAL for every part but
+// the last, whose call gets continuing = true.
+int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing);
+
+// Converts a ".zdi" line into dot bytes: at most its first 64 characters, two
+// per cell, up to the first pair whose first character is below 0x20. Gives
+// the number of cells.
+int emboss_line_dots(const EmbossTable* table, const EmbossLine* line, uint8_t dots[EMB_CELLS_MAX]);
+
+// Writes the four bytes of the point address (a, b). Both must lie in
+// 0..EMB_ADDR_MAX.
+void emboss_address(int a, int b, uint8_t out[4]);

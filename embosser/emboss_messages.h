@@ -1,0 +1,59 @@
+// emboss_messages.h - zodiemb's message file: message n is line n, used as
+// the format of a formatted print with the arguments the caller names.
+//
+// The texts come from a file a user can edit, so they are never handed to
+// printf: emboss_format fills in %d, %i, %u, %x, %X, %o, %c and %s (with
+// flags, width and precision) from typed arguments, and prints a conversion
+// that does not match its argument, or has none, as it stands.
+//
+// State owned: none; the caller holds the open message file.
+// Invariants: a message text holds at most EMB_MESSAGE_CAPACITY - 1 bytes; a
+// formatted text never overruns the caller's buffer.
+//
+// May call: the C library.
+#pragma once
+
+#include <cstdio>
+
+constexpr int EMB_MESSAGE_CAPACITY = 128;  // 127 characters and the NUL
+constexpr int EMB_FORMATTED_CAPACITY = 1024 + 2 * 1024;  // room for a path or two
+
+// Message numbers (1-17 as every zodiemb has them; 18 on are ours).
+constexpr int MSG_BANNER = 1;
+constexpr int MSG_NO_DOCUMENT = 2;
+constexpr int MSG_CANNOT_OPEN = 3;
+constexpr int MSG_SHORT_TABLE = 4;
+constexpr int MSG_BAD_EXTENSION = 5;
+constexpr int MSG_OPENED = 6;
+constexpr int MSG_BAD_HEADER = 7;
+constexpr int MSG_HEADER = 8;
+constexpr int MSG_ASK_FIRST = 9;
+constexpr int MSG_FIRST = 10;
+constexpr int MSG_ASK_LAST = 11;
+constexpr int MSG_LAST = 12;
+constexpr int MSG_ASK_COPIES = 13;
+constexpr int MSG_COPIES = 14;
+constexpr int MSG_DONE = 15;
+constexpr int MSG_NOTHING = 16;
+constexpr int MSG_PORT = 17;
+constexpr int MSG_SENDING = 18;      // copy, copies, page, last page
+constexpr int MSG_DRAINING = 19;
+constexpr int MSG_STOPPED = 20;
+constexpr int MSG_NEGATIVE_PAGE = 21;
+
+// One argument of a message.
+struct MessageArg {
+  bool is_text;
+  long number;
+  const char* text;
+};
+inline MessageArg msg_number(long n) { return MessageArg{false, n, nullptr}; }
+inline MessageArg msg_text(const char* s) { return MessageArg{true, 0, s}; }
+
+// Message n of the open text-mode file: line n without its line end, cut
+// to EMB_MESSAGE_CAPACITY - 1 bytes; "" beyond the last line.
+void emboss_message(FILE* file, int n, char out[EMB_MESSAGE_CAPACITY]);
+
+// Fills format's conversions from args into out (cap bytes, always
+// terminated). Returns the length.
+int emboss_format(const char* format, const MessageArg* args, int arg_count, char* out, int cap);
