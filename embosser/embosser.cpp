@@ -1,0 +1,399 @@
+// embosser.cpp - zodiemb: start-up, the choice of pages and copies, the run
+// through serial port 0 with its progress, and the release of the port.
+#include "embosser/embosser.h"
+
+#include "embosser/emboss_codes.h"
+#include "embosser/emboss_messages.h"
+#include "embosser/emboss_run.h"
+#include "platform/clock.h"
+#include "platform/console_in.h"
+#include "platform/console_out.h"
+#include "platform/file.h"
+#include "platform/program_path.h"
+#include "serial/serial_driver.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Limits and codes.
+constexpr int16_t EMB_PORT = 0;
+constexpr uint16_t EMB_TX_RING = 32768;
+constexpr uint16_t EMB_RX_RING = 1024;
+constexpr int EMB_MARK_CAPACITY = 64;   // pages queued ahead of the embosser
+constexpr int EMB_TYPED_CAPACITY = 128;  // a line typed at a prompt
+constexpr int EMB_MAX_RUN_PAGES = 10;    // ".zdi" pages a run
+constexpr int EMB_SHIFT_DRAIN_MS = 2000; // longest wait for the UART's own FIFO
+constexpr uint16_t LSR_TRANSMITTER_EMPTY = 0x40;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_CTRL_C = 3;
+constexpr int STATUS_DONE = 0;
+constexpr int STATUS_FAILED = 1;
+
+// The port's rings and parameters: 9600 baud, 8 data bits, no parity, one
+// stop bit, a 32 KiB transmit ring.
+uint8_t tx_ring[EMB_TX_RING];
+uint8_t rx_ring[EMB_RX_RING];
+const SerialParams emb_params = {7, 0x03, 1, tx_ring, rx_ring, EMB_TX_RING, EMB_RX_RING, 0x3F8, 4, 1};
+
+// Where a page begins in the stream of queued bytes, for the progress.
+struct ProgressMark {
+  long long position;  // bytes_queued when its first byte was queued
+  int copy;            // from 1
+  int page;            // from 0
+};
+
+// What goes to the port.
+struct PortOutput {
+  long long bytes_queued;  // every byte put into the transmit ring
+  ProgressMark marks[EMB_MARK_CAPACITY];
+  int mark_head;
+  int mark_count;
+  bool stopped;  // Esc, Ctrl+C or a stop signal: nothing more is sent
+};
+
+struct Embosser {
+  char base[PLATFORM_PATH_CAP];
+  char message_name[PLATFORM_PATH_CAP];
+  char table_name[PLATFORM_PATH_CAP];
+  char trace_name[PLATFORM_PATH_CAP];
+  char document_name[PLATFORM_PATH_CAP];
+  bool tracing;
+  int kind;
+  FILE* messages;
+  FILE* trace;
+  FILE* document;
+  EmbossHeader header;
+  EmbossRun run;
+  PortOutput out;
+};
+
+Embosser emb;
+
+// --- Messages ---------------------------------------------------------------
+
+void show(int n, const MessageArg* args, int count, bool line_end) {
+  char text[EMB_MESSAGE_CAPACITY];
+  static char formatted[EMB_FORMATTED_CAPACITY];
+  emboss_message(emb.messages, n, text);
+  int length = emboss_format(text, args, count, formatted, EMB_FORMATTED_CAPACITY);
+  console_write(formatted, static_cast<size_t>(length));
+  if (line_end) console_write("\n", 1);
+  console_flush();
+}
+
+void show_plain(int n) { show(n, nullptr, 0, true); }
+
+void show_text(int n, const char* text) {
+  MessageArg arg = msg_text(text);
+  show(n, &arg, 1, true);
+}
+
+void show_number(int n, long value) {
+  MessageArg arg = msg_number(value);
+  show(n, &arg, 1, true);
+}
+
+// --- Names ------------------------------------------------------------------
+
+// base + extension into out; false when it does not fit.
+bool derive_name(char* out, const char* extension) {
+  int n = std::snprintf(out, PLATFORM_PATH_CAP, "%s%s", emb.base, extension);
+  return n >= 0 && n < PLATFORM_PATH_CAP;
+}
+
+// The document name from the first argument, cut at a ";" (which turns
+// tracing on). False when it does not fit its field.
+bool take_document_name(const char* argument) {
+  emb.document_name[0] = 0;
+  if (argument == nullptr) return true;
+  const char* semicolon = std::strchr(argument, ';');
+  size_t length = semicolon != nullptr ? static_cast<size_t>(semicolon - argument) : std::strlen(argument);
+  emb.tracing = semicolon != nullptr;
+  if (length >= static_cast<size_t>(PLATFORM_PATH_CAP)) return false;
+  std::memcpy(emb.document_name, argument, length);
+  emb.document_name[length] = 0;
+  return true;
+}
+
+// --- The document as a source -----------------------------------------------
+
+int file_read_byte(void* context) { return std::fgetc(static_cast<FILE*>(context)); }
+long file_tell(void* context) { return std::ftell(static_cast<FILE*>(context)); }
+int file_seek(void* context, long offset) { return std::fseek(static_cast<FILE*>(context), offset, SEEK_SET); }
+
+// --- Waiting, progress and stopping -----------------------------------------
+
+void request_stop() {
+  emb.out.stopped = true;
+  emb.run.stop_requested = true;
+}
+
+// Shows the pages whose first byte has left the transmit ring.
+void update_progress() {
+  long long gone = emb.out.bytes_queued - serial_tx_count(EMB_PORT);
+  while (emb.out.mark_count > 0 && emb.out.marks[emb.out.mark_head].position < gone) {
+    const ProgressMark& m = emb.out.marks[emb.out.mark_head];
+    MessageArg args[4] = {msg_number(m.copy), msg_number(emb.run.copies), msg_number(m.page + 1),
+                          msg_number(emb.run.last_page + 1)};
+    show(MSG_SENDING, args, 4, true);
+    emb.out.mark_head = (emb.out.mark_head + 1) % EMB_MARK_CAPACITY;
+    emb.out.mark_count--;
+  }
+}
+
+// About a millisecond of waiting: keeps the progress up to date and takes
+// the keys typed meanwhile (Esc or Ctrl+C stops the run, others are dropped).
+void idle_moment() {
+  update_progress();
+  if (console_stop_requested()) {
+    request_stop();
+    return;
+  }
+  if (console_input_ended()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  if (console_kbhit() == 0 || console_input_ended()) return;
+  int c = console_getch();
+  if (c == 0) {
+    console_getch();  // the scan code of an extended key
+  } else if (c == KEY_ESC || c == KEY_CTRL_C) {
+    request_stop();
+  }
+}
+
+// --- The sink: the serial port (and the trace file) -------------------------
+
+void port_put(void*, uint8_t byte) {
+  if (emb.out.stopped) return;
+  // A full ring is waited out: a dot lost is a sheet spoiled.
+  while (serial_putc(EMB_PORT, byte) == SERIAL_TX_FULL) {
+    idle_moment();
+    if (emb.out.stopped) return;
+  }
+  emb.out.bytes_queued++;
+  if (emb.trace != nullptr) std::fprintf(emb.trace, "%02x\n", byte);
+}
+
+// Waits until the clock's whole second has moved on.
+void port_pause(void*) {
+  int64_t start = clock_seconds();
+  while (clock_seconds() == start && !emb.out.stopped) idle_moment();
+}
+
+void port_page_begins(void*, int copy, int page) {
+  while (emb.out.mark_count == EMB_MARK_CAPACITY && !emb.out.stopped) idle_moment();
+  if (emb.out.stopped) return;
+  int slot = (emb.out.mark_head + emb.out.mark_count) % EMB_MARK_CAPACITY;
+  emb.out.marks[slot] = ProgressMark{emb.out.bytes_queued, copy, page};
+  emb.out.mark_count++;
+}
+
+// Waits until every queued byte has left the port, the UART's own FIFO too.
+void drain_port() {
+  if (serial_tx_count(EMB_PORT) > 0) show_plain(MSG_DRAINING);
+  while (serial_tx_count(EMB_PORT) > 0 && !emb.out.stopped) idle_moment();
+  int64_t until = clock_milliseconds() + EMB_SHIFT_DRAIN_MS;
+  while ((serial_status(EMB_PORT) >> 8 & LSR_TRANSMITTER_EMPTY) == 0 && !emb.out.stopped &&
+         clock_milliseconds() < until) {
+    idle_moment();
+  }
+  update_progress();
+}
+
+// --- Choosing pages and copies ----------------------------------------------
+
+// Reads a typed line after a prompt.
+PageArgument typed_argument() {
+  char line[EMB_TYPED_CAPACITY];
+  console_flush();
+  if (console_read_line(line, EMB_TYPED_CAPACITY) < 0) {
+    line[0] = 0;
+    console_write("\n", 1);  // the input has ended: nothing echoed the line end
+  }
+  return page_argument(line);
+}
+
+// Asks for a page number until one of 0 or more is typed.
+PageArgument ask_page(int prompt) {
+  for (;;) {
+    show(prompt, nullptr, 0, false);
+    PageArgument typed = typed_argument();
+    if (typed.value >= 0) return typed;
+    show_plain(MSG_NEGATIVE_PAGE);
+  }
+}
+
+void choose_pages_and_copies(int argc, char** argv) {
+  int count = emb.header.page_count;
+  PageArgument a = page_argument(argc > 2 ? argv[2] : nullptr);
+  emb.run.first_mark = a.mark;
+  int first = a.value;
+  if (!a.present || first < 1) {
+    PageArgument typed = ask_page(MSG_ASK_FIRST);
+    emb.run.first_mark = emb.run.first_mark || typed.mark;
+    first = typed.value == 0 ? 1 : typed.value;
+  }
+  first = clamp_first_page(first, count);
+  show_number(MSG_FIRST, first);
+
+  a = page_argument(argc > 3 ? argv[3] : nullptr);
+  emb.run.last_mark = a.mark;
+  int last = a.value;
+  if (!a.present || last < 1) {
+    PageArgument typed = ask_page(MSG_ASK_LAST);
+    emb.run.last_mark = emb.run.last_mark || typed.mark;
+    last = typed.value == 0 ? first : typed.value;
+  }
+  last = clamp_last_page(last, first, count, emb.kind);
+  show_number(MSG_LAST, last);
+
+  a = page_argument(argc > 4 ? argv[4] : nullptr);
+  int copies = a.value;
+  if (!a.present || copies == 0) {
+    show(MSG_ASK_COPIES, nullptr, 0, false);
+    copies = typed_argument().value;
+    if (copies == 0) copies = 1;
+  }
+  show_number(MSG_COPIES, copies);
+
+  emb.run.first_page = first - 1;
+  emb.run.last_page = last - 1;
+  emb.run.copies = copies;
+}
+
+// --- Start-up and the run ---------------------------------------------------
+
+void close_files() {
+  if (emb.document != nullptr) std::fclose(emb.document);
+  if (emb.trace != nullptr) std::fclose(emb.trace);
+  if (emb.messages != nullptr) std::fclose(emb.messages);
+  emb.document = emb.trace = emb.messages = nullptr;
+}
+
+int fail(int n, const char* name) {
+  if (name != nullptr) show_text(n, name);
+  else show_plain(n);
+  close_files();
+  return STATUS_FAILED;
+}
+
+// Steps up to the accepted header; STATUS_DONE when the run may go on.
+int start_up(int argc, char** argv) {
+  bool names = program_base(emb.base, PLATFORM_PATH_CAP) == PROG_PATH_OK && derive_name(emb.message_name, "msg") &&
+               derive_name(emb.table_name, "dic") && derive_name(emb.trace_name, "out");
+  bool document_fits = take_document_name(argc > 1 ? argv[1] : nullptr);
+  emb.kind = emboss_kind_of(emb.document_name);
+  emb.messages = names ? dos_fopen(emb.message_name, "rt") : nullptr;
+  if (emb.messages == nullptr) return STATUS_FAILED;
+  show_plain(MSG_BANNER);
+
+  if (emb.document_name[0] == 0 && document_fits) return fail(MSG_NO_DOCUMENT, nullptr);
+  FILE* table = dos_fopen(emb.table_name, "rb");
+  if (table == nullptr) return fail(MSG_CANNOT_OPEN, emb.table_name);
+  size_t got = std::fread(emb.run.table.bytes, 1, EMB_TABLE_BYTES, table);
+  std::fclose(table);
+  if (got < static_cast<size_t>(EMB_TABLE_BYTES)) return fail(MSG_SHORT_TABLE, emb.table_name);
+  if (emb.tracing) {
+    emb.trace = dos_fopen(emb.trace_name, "wt");
+    if (emb.trace == nullptr) return fail(MSG_CANNOT_OPEN, emb.trace_name);
+  }
+
+  if (!document_fits) return fail(MSG_CANNOT_OPEN, argv[1]);
+  if (emb.kind == EMB_KIND_NONE) return fail(MSG_BAD_EXTENSION, emb.document_name);
+  emb.document = dos_fopen(emb.document_name, "rb");
+  if (emb.document == nullptr) return fail(MSG_CANNOT_OPEN, emb.document_name);
+  show_text(MSG_OPENED, emb.document_name);
+
+  EmbossSource source{emb.document, file_read_byte, file_tell, file_seek};
+  if (emboss_read_header(&source, emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
+  MessageArg args[2] = {msg_number(emb.header.format_code), msg_number(emb.header.page_count)};
+  show(MSG_HEADER, args, 2, true);
+  return STATUS_DONE;
+}
+
+// Lets go of the port: what came from the embosser and the keys waiting are
+// dropped, then the port is closed.
+void release_port() {
+  while (serial_rx_count(EMB_PORT) > 0) serial_getc(EMB_PORT);
+  while (!console_input_ended() && console_kbhit() != 0 && !console_input_ended()) {
+    if (console_getch() == 0) console_getch();
+  }
+  if (serial_close(EMB_PORT) != SERIAL_OK) show_plain(MSG_PORT);
+}
+
+}  // namespace
+
+PageArgument page_argument(const char* text) {
+  PageArgument a{false, 0, false};
+  if (text == nullptr) return a;
+  a.present = true;
+  a.value = emboss_decimal(text, static_cast<int>(std::strlen(text)));
+  a.mark = std::strchr(text, 'X') != nullptr || std::strchr(text, 'x') != nullptr;
+  return a;
+}
+
+int emboss_kind_of(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  const char* file = slash != nullptr ? slash + 1 : name;
+  const char* dot = std::strrchr(file, '.');
+  if (dot == nullptr || std::strlen(dot) != 4) return EMB_KIND_NONE;
+  char ext[4];
+  for (int i = 0; i < 3; i++) ext[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+  ext[3] = 0;
+  if (std::strcmp(ext, "zdi") == 0) return EMB_KIND_ZDI;
+  if (std::strcmp(ext, "bse") == 0) return EMB_KIND_BSE;
+  return EMB_KIND_NONE;
+}
+
+int clamp_first_page(int first, int page_count) { return first > page_count ? page_count : first; }
+
+int clamp_last_page(int last, int first, int page_count, int kind) {
+  if (last < first) last = first;
+  if (last > page_count) last = page_count;
+  if (kind == EMB_KIND_ZDI && last > first + EMB_MAX_RUN_PAGES - 1) last = first + EMB_MAX_RUN_PAGES - 1;
+  return last;
+}
+
+int zodiemb_main(int argc, char** argv) {
+  std::memset(&emb, 0, sizeof emb);
+  emboss_run_reset(&emb.run);
+  console_in_open();
+  if (start_up(argc, argv) != STATUS_DONE) return STATUS_FAILED;
+  emb.run.kind = emb.kind;
+  emb.run.format_code = emb.header.format_code;
+  emb.run.lines_per_page = emb.header.lines_per_page;
+  choose_pages_and_copies(argc, argv);
+
+  EmbossSource source{emb.document, file_read_byte, file_tell, file_seek};
+  if (emb.run.first_page > 0) emboss_skip(&emb.run, &source);
+  if (serial_open(EMB_PORT, &emb_params) != SERIAL_OK) return fail(MSG_PORT, nullptr);
+
+  EmbossSink sink{nullptr, port_put, port_pause, port_page_begins};
+  emboss_opening(&emb.run, &sink);
+  emboss_copies(&emb.run, &source, &sink);
+  emboss_closing(&emb.run, &sink);
+  drain_port();
+
+  int status = STATUS_DONE;
+  if (emb.out.stopped) {
+    show_plain(MSG_STOPPED);
+    status = STATUS_FAILED;
+  } else if (emb.run.embossed) {
+    show(MSG_DONE, nullptr, 0, false);
+    if (console_getch() == 0) console_getch();
+    console_write("\n", 1);
+    console_flush();
+  } else {
+    show_plain(MSG_NOTHING);
+  }
+  release_port();
+  close_files();
+  console_flush();
+  return status;
+}
