@@ -1,0 +1,27 @@
+// Small helpers for the unit tests: a temporary stdio file holding given
+// bytes, and the bytes of a file read back.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace files_test {
+
+// A temporary file (removed when closed) holding bytes, positioned at 0.
+inline FILE* file_with(const std::string& bytes) {
+  FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+// Every byte of f, leaving it at its end.
+inline std::string bytes_of(FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string out;
+  for (int c = std::getc(f); c != EOF; c = std::getc(f)) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+}  // namespace files_test
