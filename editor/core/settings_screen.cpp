@@ -8,13 +8,13 @@
 #include "editor/core/keyboard.h"
 #include "editor/core/messages.h"
 #include "editor/device/device_keys.h"
+#include "platform/console_in.h"
 
 uint8_t pending_key;
 
 namespace {
 
 constexpr uint8_t KEY_TAB = 9;
-constexpr uint8_t SCAN_F1 = 0x3B;
 
 // Message numbers of this screen.
 enum : int {

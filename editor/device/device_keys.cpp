@@ -11,6 +11,7 @@
 #include "editor/device/braille_output.h"
 #include "editor/document/position.h"
 #include "platform/clock.h"
+#include "platform/console_in.h"
 #include "serial/serial_driver.h"
 
 DeviceEvent device_event;
@@ -19,14 +20,6 @@ uint8_t device_chord;
 namespace {
 
 constexpr int DEVICE_PORT = 0;
-
-// Scan codes of the extended keys the device stands in for.
-enum : uint8_t {
-  SCAN_F1 = 0x3B, SCAN_F2 = 0x3C, SCAN_F3 = 0x3D, SCAN_F4 = 0x3E,
-  SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B,
-  SCAN_RIGHT = 0x4D, SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51,
-  SCAN_INS = 0x52, SCAN_DEL = 0x53, SCAN_CTRL_DEL = 0x93,
-};
 
 constexpr uint8_t KEY_TAB = 9;
 constexpr uint8_t KEY_ENTER = 13;
