@@ -263,8 +263,8 @@ void build_cell_index(const CellTable* table, CellIndex* out) {
   for (int c = 0; c < 256; c++) out->pattern_of[c] = CELL_INDEX_NONE;
   for (int k = 0; k < CELL_TABLE_ENTRIES; k++) {
     const CellEntry* e = &table->entries[k];
-    if (e->character == 0 || out->pattern_of[e->character] != CELL_INDEX_NONE) continue;
-    out->pattern_of[e->character] = static_cast<int16_t>(e->pattern & 0x3F);
+    if (e->character == 0 || e->pattern >= 64 || out->pattern_of[e->character] != CELL_INDEX_NONE) continue;
+    out->pattern_of[e->character] = static_cast<int16_t>(e->pattern);
   }
   out->pattern_of[static_cast<unsigned char>(' ')] = 0;
 }
