@@ -1,0 +1,280 @@
+// End-to-end tests of zodiemb: the real program with its kit data in a
+// folder of its own, COM1 captured in a file (unpaced), the stream compared
+// byte for byte with what was worked out by hand from the rules:
+//
+//   F00 = ESC ESC "F00", F14 = ESC ESC "F14", G = ESC ESC "G", PE = CR LF FF
+//   a dot at (a, b) = 0x20 + a/32, 0x60 + a%32, 0x20 + b/32, 0x40 + b%32
+//   with a = 15 * cell (+ 6 for the second column) and b = the line's base
+//   + 0, 7, 13, 19 for the rows of dots 8/7, 1/4, 2/5, 3/6.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zodi_test::make_document;
+using zodi_test::PtyRunner;
+using zodi_test::read_file;
+using zodi_test::RunOptions;
+using zodi_test::TempDir;
+using zodi_test::write_file;
+
+// Bytes from hex digits; blanks are ignored.
+std::string hex(const std::string& digits) {
+  std::string out;
+  std::string pair;
+  for (char c : digits) {
+    if (c == ' ') continue;
+    pair += c;
+    if (pair.size() == 2) {
+      out += static_cast<char>(std::stoi(pair, nullptr, 16));
+      pair.clear();
+    }
+  }
+  return out;
+}
+
+// Shows bytes as hex, for failure messages.
+std::string show(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+const std::string F00 = "1b1b463030 ";
+const std::string F14 = "1b1b463134 ";
+const std::string G = "1b1b47 ";
+const std::string PE = "0d0a0c ";
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+std::string bse_document(const std::string& digits, const std::string& body) {
+  return std::string(504, ' ') + digits + "\r\n" + body;
+}
+
+struct Result {
+  int status;
+  std::string output;  // what the user saw (UTF-8)
+  std::string stream;  // what reached COM1
+};
+
+// A folder set up as zodiemb's base, with the kit's message file and table.
+class Zodiemb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"zodiemb.msg", "zodiemb.dic"}) {
+      ASSERT_TRUE(zodi_test::copy_file_bytes(zodi_test::kit_dir() + "/" + f, dir.file(f)));
+    }
+  }
+
+  Result run(const std::vector<std::string>& args, const std::string& typed = "", int timeout_ms = 30000) {
+    RunOptions o;
+    o.program = zodi_test::kit_program("zodiemb");
+    o.args = args;
+    o.env = {{"ZODI_BASE", dir.file("zodiemb.")},
+             {"ZODI_COM1", "file:" + dir.file("com1.bin")},
+             {"ZODI_COM1_PACE", "0"}};
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    PtyRunner p;
+    EXPECT_TRUE(p.start(o));
+    p.send(typed);
+    p.close_input();
+    Result r;
+    r.status = p.wait_exit(timeout_ms);
+    r.output = p.output();
+    r.stream = read_file(dir.file("com1.bin"));
+    return r;
+  }
+
+  TempDir dir;
+};
+
+struct StreamCase {
+  const char* what;
+  std::string name;
+  std::string document;
+  std::vector<std::string> args;
+  std::string expected;  // hex
+};
+
+TEST_F(Zodiemb, StreamsByteForByte) {
+  const StreamCase cases[] = {
+      {"dot 8 of cell 0, line 0, page 1 of 3218", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
+       {"1", "1", "1"},
+       // The file ends inside the page: the page is closed.
+       F00 + G + "20602040 " + PE + F00},
+      {"3214, first page (even): line 0 is embossed", "doc.zdi",
+       make_document("A \x0c " "A \r\nA \r\n", 32, 14, 2), {"1", "1", "1"},
+       // Dot 1 of "A": row 1, b = 0 + 7.
+       F00 + F14 + G + "20602047 " + PE + F00},
+      {"3214, second page (odd): bases 6 lower, line 0 not embossed", "doc.zdi",
+       make_document("A \x0c " "A \r\nA \r\n", 32, 14, 2), {"2", "2", "1"},
+       // Line 1: b = 54 - 6 + 7 = 55 = 1 * 32 + 23.
+       F00 + F14 + G + "20602157 " + PE + F00},
+      {"cells, columns and rows", "doc.zdi", make_document("  \r\n  B = \x0c ", 32, 18, 1), {"1", "1", "1"},
+       // Line 1 (b0 = 40), cell 1 "B" (dots 1 2, a = 15), cell 2 "=" (all
+       // six, a = 30 and 36 = 32 + 4): rows at b = 47, 53, 59.
+       F00 + G + "206f214f 206f2155 207e214f 207e2155 207e215b 2164214f 21642155 2164215b " + PE + F00},
+      {"copies 2, the copy ends inside a page", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
+       {"1", "1", "2"},
+       // The second copy starts a new page at line 0 again.
+       F00 + G + "20602040 " + PE + G + "20602040 " + PE + F00},
+      {"copies 2, the copy ends with its page", "doc.zdi", make_document(" 0\x0c ", 32, 18, 1),
+       {"1", "1", "2"}, F00 + G + "20602040 " + PE + G + "20602040 " + PE + F00},
+      {"last page below the first is raised; earlier pages skipped", "doc.zdi",
+       make_document("  \x0c   \x0c  0\x0c ", 32, 18, 3), {"3", "2", "1"},
+       F00 + G + "20602040 " + PE + F00},
+      {"first page 7 of 5 becomes 5", "doc.zdi", make_document(repeat("  \x0c ", 4) + " 0\x0c ", 32, 18, 5),
+       {"7", "7", "1"}, F00 + G + "20602040 " + PE + F00},
+      {"pages 1 to 20 of 20 are cut to 10", "doc.zdi",
+       make_document(repeat("  \x0c ", 10) + " 0\x0c " + repeat("  \x0c ", 9), 32, 18, 20), {"1", "20", "1"},
+       // Page 11 has a dot: it must not be sent.
+       F00 + repeat(G + PE, 10) + F00},
+      {"copies -1: only the opening and closing codes", "doc.zdi", make_document(" 0\r\n", 32, 14, 1),
+       {"1", "1", "-1"}, F00 + F14 + F00},
+      {"the end mark ends the body", "doc.zdi", make_document(" 0\x0c \x1a" "A \r\n", 32, 18, 2),
+       {"1", "2", "1"}, F00 + G + "20602040 " + PE + F00},
+      {".bse, first page 2X: a page end before page 2 in every copy", "doc.bse",
+       bse_document("00033218", "p1\x0cp2a\np2b\x0cp3\x0c"), {"2X", "2", "2"},
+       F00 + F14 + repeat(PE + "7032610a 7032620c ", 2) + F00},
+      {".bse, last page 1x: a page end after it", "doc.BSE", bse_document("00033218", "p1\x0cp2\x0c"),
+       {"1", "1x", "1"}, F00 + F14 + "70310c " + PE + F00},
+      {".bse, 24 lines: pitch code", "doc.bse", bse_document("00013224", "p\n"), {"1", "1", "-1"},
+       F00 + "1b1b5036 " + F00},
+      {".bse, 35 lines: form code", "doc.bse", bse_document("00013235", "p\n"), {"1", "1", "-1"},
+       F00 + "1b1b463037 " + F00},
+      {".bse, 22 lines: no form code", "doc.bse", bse_document("00013222", "p\n"), {"1", "1", "-1"},
+       F00 + F00},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_file(dir.file(c.name), c.document));
+    std::remove(dir.file("com1.bin").c_str());
+    std::vector<std::string> args = {c.name};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = run(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(show(r.stream), show(hex(c.expected)));
+  }
+}
+
+TEST_F(Zodiemb, ShowsTheChosenValuesAndTheProgress) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"),
+                         make_document(repeat("  \x0c ", 10) + " 0\x0c " + repeat("  \x0c ", 9), 32, 18, 20)));
+  Result r = run({"doc.zdi", "18", "30", "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("書式 3218、全 20 ページ"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("開始ページ　18"), std::string::npos);
+  EXPECT_NE(r.output.find("終了ページ　20"), std::string::npos);
+  EXPECT_NE(r.output.find("部数　2"), std::string::npos);
+  // Every page of every copy, in order, as the port sends it.
+  size_t at = 0;
+  for (int copy = 1; copy <= 2; copy++) {
+    for (int page = 18; page <= 20; page++) {
+      std::string line = std::to_string(copy) + " 部目（全 2 部）　" + std::to_string(page) + " ページを送っています";
+      at = r.output.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << r.output;
+    }
+  }
+  EXPECT_NE(r.output.find("打ち出しが終わりました", at), std::string::npos);
+}
+
+TEST_F(Zodiemb, PromptsAskAgainForNegativePages) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document("  \x0c  0\x0c   \x0c ", 32, 18, 3)));
+  // First page: -3 is refused, then 2; last page: empty (0, the first page);
+  // copies: empty (0, one copy).
+  Result r = run({"doc.zdi"}, "-3\r2\r\r\r");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("ページ番号に負の数は使えません"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("終了ページ　2"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("部数　1"), std::string::npos) << r.output;
+  EXPECT_EQ(show(r.stream), show(hex(F00 + G + "20602040 " + PE + F00)));
+}
+
+TEST_F(Zodiemb, TypedXSetsTheMark) {
+  ASSERT_TRUE(write_file(dir.file("doc.bse"), bse_document("00023218", "p1\x0cp2\x0c")));
+  Result r = run({"doc.bse", "0"}, "2x\r2\r1\r");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(show(r.stream), show(hex(F00 + F14 + PE + "70320c " + F00)));
+}
+
+TEST_F(Zodiemb, SemicolonWritesTheTrace) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  Result r = run({"doc.zdi;", "1", "1", "1"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::string expected = hex(F00 + G + "20602040 " + PE + F00);
+  EXPECT_EQ(show(r.stream), show(expected));
+  std::string trace;
+  char line[8];
+  for (unsigned char c : expected) {
+    std::snprintf(line, sizeof line, "%02x\r\n", c);
+    trace += line;
+  }
+  EXPECT_EQ(read_file(dir.file("zodiemb.out")), trace);
+}
+
+TEST_F(Zodiemb, CopiesMinusOneSaysNothingWasEmbossed) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  Result r = run({"doc.zdi", "1", "1", "-1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("打ち出すページはありませんでした"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("打ち出しが終わりました"), std::string::npos);
+}
+
+struct FailureCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string expected_text;  // "" : nothing at all is shown
+};
+
+TEST_F(Zodiemb, FailuresEndWithStatusOneAndTheirMessage) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  ASSERT_TRUE(write_file(dir.file("wide.zdi"), make_document(" 0\r\n", 40, 18, 1)));
+  ASSERT_TRUE(write_file(dir.file("none.zdi"), make_document(" 0\r\n", 32, 18, 0)));
+  ASSERT_TRUE(write_file(dir.file("doc.txt"), "text"));
+  const FailureCase cases[] = {
+      {"no document", {}, "文書ファイル名を指定してください"},
+      {"extension", {"doc.txt", "1", "1", "1"}, "doc.txt は .zdi でも .bse でもありません"},
+      {"missing document", {"gone.zdi", "1", "1", "1"}, "ファイル gone.zdi を開けません"},
+      {"format 4018", {"wide.zdi", "1", "1", "1"}, "文書の見出し行が正しくないか"},
+      {"page count 0", {"none.zdi", "1", "1", "1"}, "文書の見出し行が正しくないか"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(c.expected_text), std::string::npos) << r.output;
+    EXPECT_EQ(r.stream, "");  // the port was never opened
+  }
+
+  ASSERT_TRUE(write_file(dir.file("zodiemb.dic"), std::string(127, ' ')));
+  Result short_table = run({"doc.zdi", "1", "1", "1"});
+  EXPECT_EQ(short_table.status, 1);
+  EXPECT_NE(short_table.output.find("が 128 バイトに足りません"), std::string::npos) << short_table.output;
+
+  std::remove(dir.file("zodiemb.dic").c_str());
+  Result no_table = run({"doc.zdi", "1", "1", "1"});
+  EXPECT_EQ(no_table.status, 1);
+  EXPECT_NE(no_table.output.find("zodiemb.dic を開けません"), std::string::npos) << no_table.output;
+
+  std::remove(dir.file("zodiemb.msg").c_str());
+  Result no_messages = run({"doc.zdi", "1", "1", "1"});
+  EXPECT_EQ(no_messages.status, 1);
+  EXPECT_EQ(no_messages.output, "");
+}
+
+}  // namespace
