@@ -306,16 +306,22 @@ static int32_t scan_forward(int32_t from, int32_t ls, int plen, int32_t* match_l
 static int32_t line_start_before(int32_t e) {
   int32_t hi = e;
   while (hi > BODY_START) {
-    int32_t lo = hi - SEARCH_BLOCK_CAP < BODY_START ? BODY_START : hi - SEARCH_BLOCK_CAP;
-    window_hold_before(lo, hi);
+    // Search what the window holds before hi; read a block ending there first
+    // when it holds nothing of it.
+    if (!window_covers(hi - 1, hi)) {
+      window_hold_before(hi - SEARCH_BLOCK_CAP < BODY_START ? BODY_START : hi - SEARCH_BLOCK_CAP, hi);
+    }
+    int32_t lo = window.base < BODY_START ? BODY_START : window.base;
     const unsigned char* base = at_offset(lo);
     const void* lf = memrchr(base, '\n', static_cast<size_t>(hi - lo));
-    int32_t ff_hi = hi < e - 1 ? hi : e - 1;
-    const void* ff = ff_hi > lo ? memrchr(base, '\f', static_cast<size_t>(ff_hi - lo)) : nullptr;
     int32_t best = -1;
     if (lf != nullptr) best = lo + static_cast<int32_t>(static_cast<const unsigned char*>(lf) - base) + 1;
+    // Only a page break after that LF can start the line later.
+    int32_t ff_lo = best > lo ? best - 1 : lo;
+    int32_t ff_hi = hi < e - 1 ? hi : e - 1;
+    const void* ff = ff_hi > ff_lo ? memrchr(at_offset(ff_lo), '\f', static_cast<size_t>(ff_hi - ff_lo)) : nullptr;
     if (ff != nullptr) {
-      int32_t f = lo + static_cast<int32_t>(static_cast<const unsigned char*>(ff) - base) + 2;
+      int32_t f = ff_lo + static_cast<int32_t>(static_cast<const unsigned char*>(ff) - at_offset(ff_lo)) + 2;
       if (f > best) best = f;
     }
     if (best >= 0) return best;

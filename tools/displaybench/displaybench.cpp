@@ -1,0 +1,82 @@
+// zodi-displaybench DOCUMENT: times the display area's work on a large
+// working copy, as the editor does it: the forward search from the first
+// cell to a pattern on the last line, the backward search from the last
+// line to one on the first, the kanji index of the kit's zodikan.dic, and
+// show_line on a line of kanji and kana. Prints "name milliseconds" lines.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/core/configuration.h"
+#include "editor/core/editor_state.h"
+#include "editor/display/kanji_search.h"
+#include "editor/display/line_display.h"
+#include "editor/document/position.h"
+
+namespace {
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void discard(const char*, size_t) {}
+
+void at_offset(int32_t offset) {
+  std::fseek(work_file, offset, SEEK_SET);
+  find_line_start();
+  std::fseek(work_file, line_start, SEEK_SET);
+  read_line(line_buffer, LINE_BUFFER_CAP, work_file);
+  line_cells = static_cast<int16_t>(count_cells(line_buffer));
+  std::fseek(work_file, line_start, SEEK_SET);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: zodi-displaybench DOCUMENT [KANJI_DICTIONARY]\n");
+    return 2;
+  }
+  reset_editor_state();
+  reset_settings();
+  reset_position();
+  reset_line_display();
+  set_screen_writer(discard);
+  work_file = std::fopen(argv[1], "rb");
+  if (work_file == nullptr) {
+    std::fprintf(stderr, "zodi-displaybench: cannot open %s\n", argv[1]);
+    return 1;
+  }
+  // The pattern stands once at the start of the last line and once at cell 1
+  // of the first; each search starts just past the other one.
+  std::strcpy(search_pattern, "K K K ");
+  at_offset(BODY_START + 8);
+  auto t = std::chrono::steady_clock::now();
+  search_forward();
+  std::printf("search_forward %.3f\n", ms_since(t));
+  long found_forward = std::ftell(work_file);
+
+  at_offset(static_cast<int32_t>(found_forward - 4));
+  t = std::chrono::steady_clock::now();
+  search_backward();
+  std::printf("search_backward %.3f\n", ms_since(t));
+  long found_backward = std::ftell(work_file);
+  if (found_forward <= BODY_START || found_backward != BODY_START + 2) {
+    std::fprintf(stderr, "zodi-displaybench: matches not found (%ld, %ld)\n", found_forward, found_backward);
+    return 1;
+  }
+
+  if (argc > 2) {
+    kanji_file = std::fopen(argv[2], "rb");
+    if (kanji_file == nullptr) return 1;
+    t = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; i++) (void)load_kanji_dictionary(kanji_file);
+    std::printf("kanji_index_x10 %.3f\n", ms_since(t));
+    std::strcpy(line_buffer, "81<0\\!80; I!A B C # A B ; A B 7 7 \r\n");
+    t = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10000; i++) show_line(3, static_cast<int16_t>(i % 8));
+    std::printf("show_line_x10000 %.3f\n", ms_since(t));
+  }
+  return 0;
+}
