@@ -1,5 +1,7 @@
-// The kit's zodikan.dic, generated from liblouis's kantenji table: a few
-// well-known kanji as the table writes them, and through find_kanji.
+// The line display on the kit's own data: zodi.dic's cell and pair tables
+// with the context rules, and zodikan.dic, generated from liblouis's
+// kantenji table (a few well-known kanji as the table writes them, and
+// through find_kanji).
 #include <cstdio>
 #include <string>
 
@@ -7,6 +9,13 @@
 
 namespace display_test {
 namespace {
+
+struct Case {
+  const char* name;
+  const char* cells;
+  int latin_letters;
+  const char* expected;  // UTF-8
+};
 
 constexpr char kTable[] = "/usr/share/liblouis/tables/ja-kantenji.utb";
 
@@ -22,6 +31,23 @@ std::string read_all(const std::string& path) {
 }
 
 class KitKanji : public DisplayTest {};
+
+TEST_F(KitKanji, KanaOfTheKitsCellDictionaryThroughTheRules) {
+  std::string dic = read_all(std::string(ZODI_KIT_DIR) + "/zodi.dic");
+  ASSERT_GE(dic.size(), 264u);
+  ASSERT_LT(dic.size(), sizeof cell_dictionary);
+  std::memset(cell_dictionary, 0, sizeof cell_dictionary);
+  std::memcpy(cell_dictionary, dic.data(), dic.size());
+  const Case cases[] = {
+      {"voiced kana", "\" * A \r\n", 0, "が  あ"},
+      {"contracted kana", "@ * \r\n", 0, "きゃ"},
+      {"number", "# A J 1 D \r\n", 0, "  １０．４"},
+      {"brackets", "7 A 7 \r\n", 0, "（あ）"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(c.cells), c.expected) << c.name;
+  compact_display = 1;
+  EXPECT_EQ(shown("\" * A   B \r\n"), "があい");
+}
 
 TEST_F(KitKanji, WellKnownKanjiAsTheTableWritesThem) {
   std::string dict = read_all(std::string(ZODI_KIT_DIR) + "/zodikan.dic");
