@@ -590,7 +590,8 @@ static int do_command(uint8_t command) {
     } else {
       insert_in_pattern();
       show_line(3, 0);
-      if (ext_key == 0) return LOOP_NEXT;
+      // A key that completed the chord still acts (Tab, Up, Down, ...).
+      if (ext_key == 0 && (command == 0 || command == '.')) return LOOP_NEXT;
     }
   }
   if (settings.cells_per_line > 0 && cursor_col > settings.cells_per_line) announce(MSG_LINE_TOO_LONG);
