@@ -64,6 +64,13 @@ void build_import_table(const CellTable* table, ImportTable* out) {
     out->code[b][0] = c < 0 ? ' ' : static_cast<char>(c);
     out->code[b][1] = static_cast<char>(0x20 + (b & CELL_DOTS_7_8));
     out->known[b] = c < 0 ? 0 : 1;
+    out->unknown[b] = c < 0 ? 1 : 0;
+  }
+  for (int pair = 0; pair < 65536; pair++) {
+    char bytes[4];
+    memcpy(bytes, out->code[pair & 0xFF], 2);
+    memcpy(bytes + 2, out->code[pair >> 8], 2);
+    memcpy(&out->code_of_pair[pair], bytes, 4);
   }
 }
 
@@ -73,6 +80,17 @@ void build_export_table(const CellTable* table, ExportTable* out) {
   for (int c = 0; c < 256; c++) {
     int pattern = index.pattern_of[c];
     out->byte_of_first[c] = pattern == CELL_INDEX_NONE ? -1 : cell_byte_of_pattern(static_cast<uint8_t>(pattern));
+  }
+  for (int unit = 0; unit < 65536; unit++) {
+    int c1 = unit >> 8, c2 = unit & 0xFF;
+    int16_t base = c1 == ' ' ? 0 : out->byte_of_first[c1];
+    if (c1 < 0x20) {
+      out->byte_of_unit[unit] = EXPORT_UNIT_BREAK;
+    } else if (base < 0) {
+      out->byte_of_unit[unit] = EXPORT_UNIT_UNKNOWN;
+    } else {
+      out->byte_of_unit[unit] = static_cast<int16_t>(base | (c2 & CELL_DOTS_7_8));
+    }
   }
 }
 
@@ -84,9 +102,8 @@ void block_reader_init(BlockReader* r, FILE* f, uint8_t* buf) {
   r->failed = false;
 }
 
-size_t block_reader_fill(BlockReader* r, size_t want) {
+size_t block_reader_refill(BlockReader* r, size_t want) {
   size_t have = r->len - r->pos;
-  if (have >= want) return have;
   memmove(r->buf, r->buf + r->pos, have);
   r->pos = 0;
   r->len = have;
@@ -114,8 +131,8 @@ bool block_writer_flush(BlockWriter* w) {
   return !w->failed;
 }
 
-uint8_t* block_writer_room(BlockWriter* w, size_t n) {
-  if (CONVERT_BLOCK - w->len < n && !block_writer_flush(w)) return nullptr;
+uint8_t* block_writer_flush_for(BlockWriter* w, size_t n) {
+  if (!block_writer_flush(w)) return nullptr;
   if (w->failed) return nullptr;
   uint8_t* at = w->buf + w->len;
   w->len += n;

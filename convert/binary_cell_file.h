@@ -42,12 +42,22 @@ uint8_t cell_byte_of_pattern(uint8_t pattern);
 struct ImportTable {
   char code[256][2];
   uint8_t known[256];
+  uint8_t unknown[256];  // 1 - known, for a branch-free check of a record
+  // Two cell bytes (first + 256 * second) to their four document bytes, in
+  // memory order; the converter's inner loop takes cells two at a time.
+  uint32_t code_of_pair[65536];
 };
 void build_import_table(const CellTable* table, ImportTable* out);
 
-// CellCode first character to the pattern bits of its cell byte, or -1.
+// CellCode first character to the pattern bits of its cell byte, or -1;
+// and every two-byte unit of a body (first byte * 256 + second) to its cell
+// byte, or EXPORT_UNIT_BREAK (first byte below 0x20: the line ends), or
+// EXPORT_UNIT_UNKNOWN (no CellTable entry).
+constexpr int16_t EXPORT_UNIT_UNKNOWN = -1;
+constexpr int16_t EXPORT_UNIT_BREAK = -2;
 struct ExportTable {
   int16_t byte_of_first[256];
+  int16_t byte_of_unit[65536];
 };
 void build_export_table(const CellTable* table, ExportTable* out);
 
@@ -63,7 +73,11 @@ struct BlockReader {
 void block_reader_init(BlockReader* r, FILE* f, uint8_t* buf);
 // Makes at least want bytes (at most CONVERT_BLOCK) available at r->buf +
 // r->pos, unless the file ends first; returns how many are available.
-size_t block_reader_fill(BlockReader* r, size_t want);
+size_t block_reader_refill(BlockReader* r, size_t want);
+inline size_t block_reader_fill(BlockReader* r, size_t want) {
+  size_t have = r->len - r->pos;
+  return have >= want ? have : block_reader_refill(r, want);
+}
 
 struct BlockWriter {
   FILE* f;
@@ -74,6 +88,12 @@ struct BlockWriter {
 void block_writer_init(BlockWriter* w, FILE* f, uint8_t* buf);
 // Room for n more bytes (n <= CONVERT_BLOCK), flushing when needed; returns
 // where to put them, or nullptr after a write failure.
-uint8_t* block_writer_room(BlockWriter* w, size_t n);
+uint8_t* block_writer_flush_for(BlockWriter* w, size_t n);
+inline uint8_t* block_writer_room(BlockWriter* w, size_t n) {
+  if (CONVERT_BLOCK - w->len < n || w->failed) return block_writer_flush_for(w, n);
+  uint8_t* at = w->buf + w->len;
+  w->len += n;
+  return at;
+}
 void block_writer_put(BlockWriter* w, const void* bytes, size_t n);
 [[nodiscard]] bool block_writer_flush(BlockWriter* w);

@@ -8,8 +8,6 @@ namespace {
 uint8_t in_block[CONVERT_BLOCK];
 uint8_t out_block[CONVERT_BLOCK];
 
-constexpr uint8_t CELL_DOTS_7_8 = 0x11;
-
 // Reads the first line as a reader of up to 1023 bytes would (to its LF, or
 // the end of the file) and tells whether it is exactly 64 bytes long. Leaves
 // in at offset 64 then.
@@ -24,17 +22,24 @@ bool header_line_is_64(FILE* in) {
   return n == DOC_HEADER_SIZE;
 }
 
-struct LineRecord {
-  uint8_t length;
-  uint8_t cells[BINARY_LINE_MAX];
+// The output block: whole records, then the record being gathered, whose
+// length byte (at line_at) is filled in when its line ends.
+struct RecordBlock {
+  FILE* f;
+  size_t len;
+  size_t line_at;
+  bool failed;
 };
 
-void put_record(BlockWriter* w, LineRecord* line) {
-  uint8_t* at = block_writer_room(w, 1 + static_cast<size_t>(line->length));
-  if (!at) return;
-  at[0] = line->length;
-  memcpy(at + 1, line->cells, line->length);
-  line->length = 0;
+size_t cells_gathered(const RecordBlock* o) { return o->len - o->line_at - 1; }
+
+// Writes the whole records out and moves the one being gathered (at most
+// 255 bytes) to the front.
+void write_whole_records(RecordBlock* o) {
+  if (!o->failed && o->line_at > 0 && fwrite(out_block, 1, o->line_at, o->f) != o->line_at) o->failed = true;
+  memmove(out_block, out_block + o->line_at, o->len - o->line_at);
+  o->len -= o->line_at;
+  o->line_at = 0;
 }
 
 }  // namespace
@@ -45,37 +50,50 @@ int export_cells(FILE* in, FILE* out, const ExportTable* table, ExportResult* re
   if (!header_line_is_64(in)) return ferror(in) ? CONVERT_READ_FAILED : CONVERT_BAD_HEADER;
 
   BlockReader r;
-  BlockWriter w;
   block_reader_init(&r, in, in_block);
-  block_writer_init(&w, out, out_block);
-  static LineRecord line;
-  line.length = 0;
+  RecordBlock o = {out, 1, 0, false};
+  out_block[0] = 0;
   long offset = DOC_HEADER_SIZE;
+  const int16_t* byte_of_unit = table->byte_of_unit;
   for (;;) {
     size_t have = block_reader_fill(&r, 2);
     if (have < 2) break;  // the end, or a last odd byte
+    // Each unit adds at most one byte to the block: take as many as fit.
+    size_t units = have / 2;
+    size_t room = CONVERT_BLOCK - o.len;
+    if (units > room) units = room;
     const uint8_t* p = r.buf + r.pos;
-    const uint8_t* end = p + (have & ~static_cast<size_t>(1));
-    for (; p < end; p += 2, offset += 2) {
-      uint8_t c1 = p[0];
-      if (c1 < 0x20) {
-        put_record(&w, &line);
-        result->lines++;
+    for (size_t i = 0; i < units; i++, p += 2) {
+      int16_t v = byte_of_unit[p[0] << 8 | p[1]];
+      if (v >= 0) {
+        out_block[o.len++] = static_cast<uint8_t>(v);
         continue;
       }
-      int16_t base = table->byte_of_first[c1];
-      if (base < 0 || line.length == BINARY_LINE_MAX) {
-        result->stop_offset = offset;
-        return base < 0 ? CONVERT_UNKNOWN_CELL : CONVERT_LINE_TOO_LONG;
+      if (v == EXPORT_UNIT_UNKNOWN) {
+        result->stop_offset = offset + static_cast<long>(2 * i);
+        return CONVERT_UNKNOWN_CELL;
       }
-      line.cells[line.length++] = static_cast<uint8_t>(base | (p[1] & CELL_DOTS_7_8));
+      if (cells_gathered(&o) > BINARY_LINE_MAX) break;
+      out_block[o.line_at] = static_cast<uint8_t>(cells_gathered(&o));
+      o.line_at = o.len;
+      out_block[o.len++] = 0;
+      result->lines++;
     }
-    r.pos = static_cast<size_t>(p - r.buf);
+    if (cells_gathered(&o) > BINARY_LINE_MAX) {
+      result->stop_offset = offset;
+      return CONVERT_LINE_TOO_LONG;
+    }
+    r.pos += 2 * units;
+    offset += static_cast<long>(2 * units);
+    if (CONVERT_BLOCK - o.len < 2 * (BINARY_LINE_MAX + 1)) write_whole_records(&o);
   }
   if (r.failed) return CONVERT_READ_FAILED;
-  put_record(&w, &line);
+  if (cells_gathered(&o) > BINARY_LINE_MAX) return CONVERT_LINE_TOO_LONG;
+  out_block[o.line_at] = static_cast<uint8_t>(cells_gathered(&o));
   result->lines++;
-  block_writer_put(&w, &BINARY_END_MARK, 1);
-  if (!block_writer_flush(&w) || fflush(out) != 0) return CONVERT_WRITE_FAILED;
+  out_block[o.len++] = BINARY_END_MARK;
+  o.line_at = o.len;
+  write_whole_records(&o);
+  if (o.failed || fflush(out) != 0) return CONVERT_WRITE_FAILED;
   return CONVERT_OK;
 }

@@ -22,17 +22,26 @@ void settle_numbers(ImportResult* r) {
   if (r->cells_per_line > DOC_FIELD_MAX) r->cells_per_line = DOC_FIELD_MAX;
 }
 
-// Writes one record's cells and its line break.
-bool put_line(BlockWriter* w, const uint8_t* cells, int n, const ImportTable* table) {
+// Writes one record's cells and its line break; false when a cell has no
+// usable entry (*unknown_at is then its index) or the output failed.
+bool put_line(BlockWriter* w, const uint8_t* cells, int n, const ImportTable* table, int* unknown_at) {
   uint8_t* at = block_writer_room(w, static_cast<size_t>(n) * 2 + 2);
   if (!at) return false;
-  for (int i = 0; i < n; i++) {
-    if (!table->known[cells[i]]) return false;
+  uint8_t unknown = 0;
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    memcpy(at + 2 * i, &table->code_of_pair[cells[i] | cells[i + 1] << 8], 4);
+    unknown |= table->unknown[cells[i]] | table->unknown[cells[i + 1]];
+  }
+  if (i < n) {
     memcpy(at + 2 * i, table->code[cells[i]], 2);
+    unknown |= table->unknown[cells[i]];
   }
   at[2 * n] = DOC_CR;
   at[2 * n + 1] = DOC_LF;
-  return true;
+  if (!unknown) return true;
+  *unknown_at = static_cast<int>(std::find_if(cells, cells + n, [&](uint8_t c) { return table->unknown[c]; }) - cells);
+  return false;
 }
 
 }  // namespace
@@ -60,9 +69,10 @@ int import_cells(FILE* in, FILE* out, const ImportTable* table, ImportResult* re
     if (n == BINARY_END_MARK) break;
     if (block_reader_fill(&r, 1 + static_cast<size_t>(n)) < 1 + static_cast<size_t>(n)) break;  // incomplete
     const uint8_t* cells = r.buf + r.pos + 1;
-    if (!put_line(&w, cells, n, table)) {
+    int unknown_at = 0;
+    if (!put_line(&w, cells, n, table, &unknown_at)) {
       if (w.failed) return CONVERT_WRITE_FAILED;
-      result->offset += 1 + std::find_if(cells, cells + n, [&](uint8_t c) { return !table->known[c]; }) - cells;
+      result->offset += 1 + unknown_at;
       return CONVERT_UNKNOWN_CELL;
     }
     r.pos += 1 + static_cast<size_t>(n);

@@ -1,5 +1,6 @@
 // The document format guards, the body position scan and the cell codes.
 #include "common/document_file.h"
+#include "fuzz/kit_fuzz_support.h"
 
 #include <gtest/gtest.h>
 
@@ -125,30 +126,6 @@ TEST(CheckBody, FindsAByteFarIntoALargeBody) {
   fclose(f);
 }
 
-// The scan byte by byte, as the position model defines it.
-BodyPosition reference_scan(const std::string& body, size_t upto, int lines_per_page) {
-  BodyPosition p = {0, 0, 0};
-  for (size_t i = 0; i < upto && i < body.size(); i++) {
-    unsigned char c = static_cast<unsigned char>(body[i]);
-    if (c == '\r') continue;
-    if (c == '\n') {
-      p.line++;
-      p.column_bytes = 0;
-      if (p.line == lines_per_page) {
-        p.page++;
-        p.line = 0;
-      }
-    } else if (c == '\f') {
-      p.page++;
-      p.line = 0;
-      p.column_bytes = 0;
-    } else {
-      p.column_bytes++;
-    }
-  }
-  return p;
-}
-
 TEST(BodyScan, PositionsOfOffsets) {
   struct Case {
     std::string body;
@@ -196,7 +173,7 @@ TEST(BodyScan, BlockScanAgreesWithByteScan) {
     body_position_reset(&got);
     scan_body_bytes(reinterpret_cast<const unsigned char*>(body.data()), cut, lpp, &got);
     scan_body_bytes(reinterpret_cast<const unsigned char*>(body.data()) + cut, n - cut, lpp, &got);
-    BodyPosition want = reference_scan(body, n, lpp);
+    BodyPosition want = kit_fuzz::byte_scan(reinterpret_cast<const uint8_t*>(body.data()), n, lpp);
     ASSERT_EQ(got.page, want.page) << round;
     ASSERT_EQ(got.line, want.line) << round;
     ASSERT_EQ(got.column_bytes, want.column_bytes) << round;
