@@ -140,6 +140,7 @@ struct ConsoleIn {
   int is_open;
   int raw;                  // 1 while the terminal is in raw mode
   struct termios saved;     // modes to restore
+  struct termios raw_modes; // the raw modes, to enter again after a suspend
   uint8_t queue[QUEUE_CAP]; // decoded codes not yet read
   int head, tail;
   uint8_t pending[PENDING_CAP];  // bytes read, not yet decoded
@@ -148,7 +149,7 @@ struct ConsoleIn {
   int wake_pipe[2];
   void (*echo)(const char*, size_t);
 };
-ConsoleIn con = {0, 0, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr};
+ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr};
 volatile std::sig_atomic_t stop_flag = 0;
 
 void stop_handler(int) { stop_flag = 1; }
@@ -257,6 +258,7 @@ int console_in_open() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  con.raw_modes = raw;
   if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return -1;
   con.raw = 1;
   return 0;
@@ -267,6 +269,13 @@ void console_in_restore() {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &con.saved);
     con.raw = 0;
   }
+}
+
+void console_in_suspend() { console_in_restore(); }
+
+void console_in_resume() {
+  if (!con.is_open || con.raw || !isatty(STDIN_FILENO)) return;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &con.raw_modes) == 0) con.raw = 1;
 }
 
 int console_input_ended() {

@@ -47,6 +47,10 @@ int console_in_open();
 // Puts the terminal back as it was; safe to call twice.
 void console_in_restore();
 
+// Raw mode off while another program runs on the terminal, and on again.
+void console_in_suspend();
+void console_in_resume();
+
 // One DOS code, waiting for it (Esc once input has ended or a stop signal
 // arrived).
 int console_getch();

@@ -3,14 +3,28 @@
 
 #include "editor/core/configuration.h"
 #include "editor/core/editor_state.h"
+#include "editor/display/line_display.h"
 #include "platform/clock.h"
 #include "platform/console_in.h"
+#include "platform/console_out.h"
 
 namespace {
 
-int console_line(char* out, int cap) { return console_read_line(out, cap); }
+// The console reads; what the program printed goes out before each wait.
+int console_key() {
+  console_flush();
+  return console_getch();
+}
+int console_waiting() {
+  console_flush();
+  return console_kbhit();
+}
+int console_line(char* out, int cap) {
+  console_flush();
+  return console_read_line(out, cap);
+}
 
-constexpr KeySource console_source = {console_getch, console_kbhit, console_line,
+constexpr KeySource console_source = {console_key, console_waiting, console_line,
                                       console_input_ended};
 const KeySource* source = &console_source;
 
@@ -38,6 +52,10 @@ uint8_t get_key() {
     int16_t mode = function_key_mode(ext_key);
     if (mode >= 0) {
       ProgramMode = mode;
+    } else if (ext_key == SCAN_F9) {
+      foreign_run = 1;
+    } else if (ext_key == SCAN_F10) {
+      foreign_run = 0;
     } else if (ext_key == SCAN_INS) {
       settings.insert_mode = static_cast<int16_t>(settings.insert_mode + 1);
       if (settings.insert_mode > 1) settings.insert_mode = 0;

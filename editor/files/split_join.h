@@ -43,7 +43,7 @@ enum : int {
 
 // Added message: a file could not be written completely (full disk, a
 // device that refuses writes); what had been there before is kept.
-constexpr int MSG_WRITE_FAILED = 154;
+constexpr int MSG_WRITE_FAILED = 157;
 
 extern int16_t cancel_count;
 

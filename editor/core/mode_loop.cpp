@@ -1,0 +1,78 @@
+// The mode loop (see mode_loop.h).
+#include "editor/core/mode_loop.h"
+
+#include "editor/core/editor_state.h"
+#include "editor/core/keyboard.h"
+#include "editor/core/messages.h"
+#include "editor/core/settings_screen.h"
+#include "editor/core/working_copy.h"
+#include "editor/display/kanji_search.h"
+#include "editor/document/cell_entry.h"
+#include "editor/document/main_screen.h"
+
+namespace {
+
+// The file menu until its screen joins: its title, then one key at a time;
+// Tab goes back to the edit screen, F1 asks for help, the function keys and
+// Esc work as everywhere.
+void file_menu_screen() {
+  show_message(MODE_FILES);
+  while (ProgramMode == MODE_FILES) {
+    uint8_t key = get_key();
+    if (key == '\t') ProgramMode = MODE_EDIT;
+    if (key == 0 && ext_key == 0x3B) {
+      help_request = 1;
+      return;
+    }
+  }
+}
+
+void run_search() {
+  if (search_pattern[0] == '\0') ext_key = 0;
+  if (ext_key == 0x91) {
+    search_forward();
+  } else if (ext_key == 0x8D) {
+    search_backward();
+  }
+  search_entry = 0;
+  prev_mode = -1;
+  ProgramMode = MODE_EDIT;
+}
+
+}  // namespace
+
+int mode_loop() {
+  while (ProgramMode != MODE_END) {
+    if (ProgramMode > MODE_SAVE || ProgramMode < MODE_EDIT) ProgramMode = MODE_EDIT;
+    if (ProgramMode == MODE_EDIT) main_edit_screen();
+    if (ProgramMode == MODE_INPUT) cell_entry_screen();
+    if (ProgramMode == MODE_SEARCH && help_request == 0) {
+      if (search_entry == 0) {
+        // The pattern is entered through the second edit mode first.
+        search_entry = 1;
+        ProgramMode = MODE_INPUT;
+        continue;
+      }
+      run_search();
+    }
+    if (ProgramMode == MODE_SETTINGS) edit_settings();
+    if (ProgramMode == MODE_FILES) file_menu_screen();
+    if (ProgramMode == MODE_OPEN) {
+      if (open_document() < 0) return LOOP_ABORTED;
+      prev_mode = -1;
+      ProgramMode = MODE_EDIT;
+    }
+    if (ProgramMode == MODE_SAVE) {
+      save_document();
+      prev_mode = -1;
+      ProgramMode = MODE_EDIT;
+    }
+    if (help_request == 1) {
+      show_message(1);
+      show_help();
+      help_request = 0;
+    }
+    search_entry = 0;
+  }
+  return LOOP_ENDED;
+}

@@ -1,0 +1,59 @@
+// The working copy and the document: copying, comparing, the rewrite of the
+// document from the working copy (write_back, save_document), opening
+// another document (open_document), and the editor's checks of the working
+// copy's header and body with their messages.
+//
+// State: none of its own; it works on doc_file, work_file, document_name and
+// read_only (editor_state.h).
+// Invariants: the document is replaced only by a complete, flushed copy: on
+// any failure the old document and the working copy are kept and message 13
+// is shown; a read-only document is never written.
+// Calls: the shared editor state, configuration, messages, the position
+// model (locate_offset), the status line (message_pending), log and backup
+// (make_backup), common/document_file (the checks), platform/file and
+// platform/file_replace.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Result codes of the operations that can fail.
+constexpr int WORK_OK = 0;
+constexpr int WORK_REFUSED = 1;   // nothing to do, or the document was refused
+constexpr int WORK_FAILED = -1;   // a file could not be read, written or replaced
+
+// Makes the destination's content the source's, up to its end or its first
+// 0x1A byte. The destination is left at its end. WORK_OK or WORK_FAILED.
+int copy_file(FILE* source, FILE* destination);
+
+// -1 if either file is missing, 1 if they differ, 0 if equal. The positions
+// of both are kept.
+int16_t compare_files(FILE* a, FILE* b);
+
+// Rewrites the document from the working copy (with_backup: the backup copy
+// first when backup_on_save is 1). WORK_OK, or WORK_FAILED after message 13.
+int write_back(int with_backup);
+
+// The save command (mode 8).
+void save_document();
+
+// The open command (mode 7): 1 when no name was typed, 0 when editing goes
+// on, -1 when the new document was refused (the working copy is closed).
+int open_document();
+
+// check_header on the working copy: the widths taken from the header (or a
+// new header written); refused: message 14, mode 0, the working copy closed,
+// WORK_REFUSED.
+int check_work_header();
+
+// check_body on the working copy; refused: message 15 with the byte, mode 0,
+// the working copy closed, WORK_REFUSED.
+int check_work_body();
+
+// update_page_count on the working copy; page_no, line_no and cursor_col
+// describe the working copy's position again afterwards.
+void update_work_page_count();
+
+// Opens a document by name: for reading, or created empty when it does not
+// exist yet (an existing file that cannot be read is never created anew).
+FILE* open_or_create(const char* name, int create);

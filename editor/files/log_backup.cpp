@@ -1,0 +1,83 @@
+// The resume log and the backup copy (see log_backup.h).
+#include "editor/files/log_backup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/core/configuration.h"
+#include "editor/core/editor_state.h"
+#include "editor/core/messages.h"
+#include "editor/core/working_copy.h"
+#include "platform/file.h"
+#include "platform/file_replace.h"
+
+namespace {
+constexpr int LOG_LINE_CAP = 512;
+}  // namespace
+
+int read_log() {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, "log") != 0) return 1;
+  FILE* f = dos_fopen(name, "rt");
+  if (f == nullptr) return 1;
+  char line[LOG_LINE_CAP];
+  if (std::fgets(line, sizeof line, f) == nullptr) line[0] = '\0';
+  std::fclose(f);
+  // The position follows the last ";"; a line without one is no log of ours.
+  char* semi = std::strrchr(line, ';');
+  if (semi == nullptr) return 1;
+  *semi = '\0';
+  int32_t position = read_decimal(semi + 1);
+  int16_t ro = 0;
+  char* mark = std::strstr(line, " -r");
+  if (mark) {
+    *mark = '\0';
+    ro = 1;
+  }
+  if (set_text(document_name, NAME_CAP, line) != 0) {
+    show_message(13);
+    return 1;
+  }
+  if (ro) read_only = 1;
+  resume_position = position;
+  return 0;
+}
+
+void write_log() {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, "log") != 0) return;
+  FILE* f = dos_fopen(name, "wt");
+  if (f == nullptr) return;
+  std::fprintf(f, "%s", document_name);
+  if (read_only == 1) std::fprintf(f, " -r");
+  std::fprintf(f, ";%ld\n", static_cast<long>(resume_position));
+  std::fclose(f);
+}
+
+int backup_name(const char* document, char* out, int cap) {
+  const char* slash = std::strrchr(document, '/');
+  const char* file_name = slash ? slash + 1 : document;
+  const char* dot = std::strrchr(file_name, '.');
+  if (dot == nullptr) return -1;
+  size_t keep = static_cast<size_t>(dot - document);
+  if (cap <= 0 || keep + 5 > static_cast<size_t>(cap)) return -1;
+  std::memcpy(out, document, keep);
+  std::memcpy(out + keep, ".bak", 5);
+  return 0;
+}
+
+void make_backup() {
+  if (read_only == 1 || settings.backup_on_save == 0 || doc_file == nullptr) return;
+  char name[NAME_CAP];
+  if (backup_name(document_name, name, NAME_CAP) != 0) return;
+  // A document that is itself named ".bak" would be emptied by its own backup.
+  if (file_same(name, document_name)) return;
+  FILE* backup = dos_fopen(name, "w+b");
+  if (backup == nullptr) return;
+  int rc = copy_file(doc_file, backup);
+  std::fclose(backup);
+  if (rc != WORK_OK) return;
+  // The backup carries the document's date and time (when they can be read).
+  FileTime when;
+  if (file_get_time(document_name, &when) == FILE_OK) (void)file_set_time(name, &when);
+}

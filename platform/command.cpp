@@ -1,0 +1,177 @@
+// The command interpreter and its COPY and DIR built-ins (see command.h).
+#include "platform/command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/console_in.h"
+#include "platform/console_out.h"
+
+namespace {
+
+constexpr int COPY_BLOCK = 65536;
+
+// Hands the terminal to another program and takes it back.
+struct TerminalLoan {
+  TerminalLoan() {
+    console_flush();
+    console_in_suspend();
+  }
+  ~TerminalLoan() { console_in_resume(); }
+};
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool is_directory(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies the bytes of one file to another; the destination is written
+// beside itself and renamed into place only when complete.
+int copy_bytes(const char* from, const std::string& to) {
+  int in = open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return COMMAND_FAILED;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return COMMAND_FAILED;
+  }
+  std::string temp = to + ".zodi-copy";
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    close(in);
+    return COMMAND_FAILED;
+  }
+  static char buf[COPY_BLOCK];
+  int rc = COMMAND_OK;
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) rc = COMMAND_FAILED;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        rc = COMMAND_FAILED;
+        break;
+      }
+      done += w;
+    }
+    if (rc != COMMAND_OK) break;
+  }
+  close(in);
+  if (rc == COMMAND_OK && fsync(out) != 0) rc = COMMAND_FAILED;
+  if (close(out) != 0) rc = COMMAND_FAILED;
+  if (rc == COMMAND_OK && rename(temp.c_str(), to.c_str()) != 0) rc = COMMAND_FAILED;
+  if (rc != COMMAND_OK) unlink(temp.c_str());
+  return rc;
+}
+
+void print_entry(const std::string& name, const struct stat& st) {
+  struct tm t;
+  localtime_r(&st.st_mtime, &t);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d  %H:%M", &t);
+  if (S_ISDIR(st.st_mode)) {
+    console_printf("%-24s %12s  %s\r\n", name.c_str(), "<DIR>", when);
+  } else {
+    console_printf("%-24s %12lld  %s\r\n", name.c_str(), static_cast<long long>(st.st_size), when);
+  }
+}
+
+}  // namespace
+
+int command_run(const char* line) {
+  const char* comspec = std::getenv("COMSPEC");
+  const char* shell = comspec && *comspec ? comspec : "/bin/sh";
+  TerminalLoan loan;
+  pid_t pid = fork();
+  if (pid < 0) return COMMAND_NOT_RUN;
+  if (pid == 0) {
+    execl(shell, shell, "-c", line, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return COMMAND_NOT_RUN;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return COMMAND_NOT_RUN;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? COMMAND_OK : COMMAND_FAILED;
+}
+
+int command_copy(const char* source, const char* destination) {
+  std::string to = destination;
+  while (!to.empty() && to.back() == ' ') to.pop_back();
+  size_t start = to.find_first_not_of(' ');
+  to = start == std::string::npos ? "" : to.substr(start);
+  if (to.empty()) to = ".";
+  if (is_directory(to.c_str())) to += "/" + base_name(source);
+  struct stat a, b;
+  if (stat(source, &a) == 0 && stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino) {
+    console_printf("File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
+    return COMMAND_FAILED;
+  }
+  if (copy_bytes(source, to) != COMMAND_OK) {
+    console_printf("Cannot copy %s to %s\r\n        0 file(s) copied\r\n", source, to.c_str());
+    return COMMAND_FAILED;
+  }
+  console_printf("        1 file(s) copied\r\n");
+  return COMMAND_OK;
+}
+
+int command_dir(const char* name) {
+  std::string path = name;
+  std::string folder = ".", pattern = path;
+  if (is_directory(path.c_str())) {
+    folder = path;
+    pattern = "*";
+  } else {
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos) {
+      folder = slash == 0 ? "/" : path.substr(0, slash);
+      pattern = path.substr(slash + 1);
+    }
+  }
+  console_printf("\r\n Directory of %s\r\n\r\n", folder.c_str());
+  DIR* d = opendir(folder.c_str());
+  long files = 0;
+  long long bytes = 0;
+  if (d) {
+    while (struct dirent* e = readdir(d)) {
+      if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+      std::string full = folder + "/" + e->d_name;
+      struct stat st;
+      if (stat(full.c_str(), &st) != 0) continue;
+      print_entry(e->d_name, st);
+      if (!S_ISDIR(st.st_mode)) {
+        ++files;
+        bytes += st.st_size;
+      }
+    }
+    closedir(d);
+  }
+  if (files == 0) {
+    console_printf("File not found\r\n");
+    return COMMAND_FAILED;
+  }
+  console_printf("%10ld file(s) %14lld bytes\r\n", files, bytes);
+  return COMMAND_OK;
+}

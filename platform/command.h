@@ -1,0 +1,26 @@
+// The command interpreter: a command line runs through $COMSPEC -c (or
+// /bin/sh -c without COMSPEC) and the caller waits for it. The two DOS
+// built-ins the editor issues, COPY and DIR, are carried out here without a
+// shell, so that a file name (the document's, or one the user typed) is only
+// ever a name, never shell text.
+//
+// State: none. Invariants: the terminal is out of raw mode while another
+// program runs, and back in it afterwards.
+// Calls: POSIX, platform/console_in (suspend, resume), platform/console_out.
+#pragma once
+
+// Result codes.
+constexpr int COMMAND_OK = 0;
+constexpr int COMMAND_FAILED = 1;     // the command ran and reported failure
+constexpr int COMMAND_NOT_RUN = -1;   // the interpreter could not be started
+
+// Runs line through the command interpreter and waits for it.
+int command_run(const char* line);
+
+// COPY source destination: destination is a file name, or a folder that
+// receives the file under its own name. Prints what DOS prints.
+int command_copy(const char* source, const char* destination);
+
+// DIR name: lists the file (or the files that a name with * and ? matches,
+// or a folder's files) with sizes and dates, and a count.
+int command_dir(const char* name);
