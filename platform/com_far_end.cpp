@@ -263,6 +263,14 @@ void com_close(ComFarEnd& end) {
   end.kind = COM_NONE;
 }
 
+bool com_unsent(const ComFarEnd& end) {
+  if (end.fd < 0) return false;
+  if (end.out.count > 0) return true;
+  int unread = 0;
+  return end.kind == COM_PTY && end.hold_fd >= 0 && ioctl(end.hold_fd, FIONREAD, &unread) == 0 &&
+         unread > 0;
+}
+
 bool com_receives(const ComFarEnd& end) { return end.fd >= 0 && end.kind != COM_FILE; }
 
 void com_read(ComFarEnd& end) {

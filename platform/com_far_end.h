@@ -71,6 +71,10 @@ void com_apply_modem(ComFarEnd& end, uint8_t modem_control);
 // none when nothing is attached.
 uint8_t com_modem_lines(const ComFarEnd& end);
 
+// True while the far end still has sent bytes to take: the out queue, or
+// for a pty what its peer has not read yet (lost if the master closes).
+bool com_unsent(const ComFarEnd& end);
+
 // Queue helpers.
 uint16_t com_queue_room(const ComQueue& q);
 void com_queue_put(ComQueue& q, uint8_t byte);

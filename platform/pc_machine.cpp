@@ -24,6 +24,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -48,7 +49,8 @@ constexpr uint8_t PIC_MASTER_BIOS_MASK = 0xB8;  // timer, keyboard, cascade, flo
 constexpr uint8_t PIC_SLAVE_BIOS_MASK = 0xFF;
 constexpr int64_t MODEM_POLL_NS = 20000000;  // a device's modem lines, while watched
 constexpr uint8_t PORT_FLOATING = 0xFF;      // what an unconnected port reads as
-constexpr int64_t DRAIN_LIMIT_NS = 2000000000;  // at stop, for the last bytes to leave
+constexpr int64_t DRAIN_LIMIT_NS = 1000000000;  // at stop, for the last bytes to leave
+constexpr int64_t PTY_SETTLE_NS = 10000000;  // for bytes written to a pty to reach its peer
 
 struct PcPort {
   UartChip uart;
@@ -56,6 +58,7 @@ struct PcPort {
   uint8_t irq;      // interrupt line the UART drives
   int64_t rx_due;   // when the next byte from the far end has arrived, or UART_NEVER
   int64_t modem_poll;  // when a device's modem lines are next read, or UART_NEVER
+  int64_t last_out;    // when bytes were last written to the far end
 };
 
 struct PcMachine {
@@ -309,7 +312,8 @@ void wait_and_transfer(Lock& lock, bool now_busy) {
   int64_t wait = 0;
   if (!now_busy) {
     int64_t next = next_event();
-    if (machine.stopping && machine.drain_deadline < next) next = machine.drain_deadline;
+    // Stopping: look again soon for a pty peer to have read the last bytes.
+    if (machine.stopping) next = std::min(next, std::min(machine.drain_deadline, now_ns() + 1000000));
     wait = next == UART_NEVER ? -1 : next - now_ns();
     if (next != UART_NEVER && wait < 0) wait = 0;
   }
@@ -329,7 +333,10 @@ void wait_and_transfer(Lock& lock, bool now_busy) {
     ComFarEnd& far = machine.ports[port_of[k]].far;
     if (far.fd != fds[k].fd) continue;
     if (fds[k].revents & POLLIN) com_read(far);
-    if (fds[k].revents & POLLOUT) com_write(far);
+    if (fds[k].revents & POLLOUT) {
+      com_write(far);
+      machine.ports[port_of[k]].last_out = now_ns();
+    }
     if ((fds[k].revents & (POLLHUP | POLLERR)) && !(fds[k].revents & POLLIN) &&
         far.kind != COM_PTY) {
       com_hang_up(far);
@@ -340,10 +347,13 @@ void wait_and_transfer(Lock& lock, bool now_busy) {
 
 // At stop the UARTs finish what they hold and the far ends take what was
 // sent, as real hardware goes on sending after the program ends.
+// A pty's master going away discards what its peer has not read, and bytes
+// take a moment to reach the peer's side: wait for them to be read there.
 bool drained() {
   for (const PcPort& p : machine.ports) {
     if (p.far.fd < 0 || (p.uart.mcr & UART_MCR_LOOP)) continue;
-    if (p.uart.tsr_busy || p.uart.tx.count > 0 || p.far.out.count > 0) return false;
+    if (p.uart.tsr_busy || p.uart.tx.count > 0 || com_unsent(p.far)) return false;
+    if (p.far.kind == COM_PTY && now_ns() - p.last_out < PTY_SETTLE_NS) return false;
   }
   return true;
 }
