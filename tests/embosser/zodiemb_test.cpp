@@ -235,6 +235,28 @@ TEST_F(Zodiemb, CopiesMinusOneSaysNothingWasEmbossed) {
   EXPECT_EQ(r.output.find("打ち出しが終わりました"), std::string::npos);
 }
 
+TEST_F(Zodiemb, EscStopsAPacedRun) {
+  // Two pages of full cells: some 27 KiB, half a minute at 9600 baud.
+  std::string line;
+  for (int i = 0; i < 32; i++) line += "= ";
+  std::string page;
+  for (int i = 0; i < 18; i++) page += line + "\r\n";
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(page + page, 32, 18, 2)));
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"doc.zdi", "1", "2", "1"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "file:" + dir.file("com1.bin")}};
+  o.cwd = dir.path();
+  PtyRunner p;
+  ASSERT_TRUE(p.start(o));
+  ASSERT_TRUE(p.wait_output("1 ページを送っています", 10000)) << p.output();
+  p.send(zodi_test::keys::kEsc);
+  EXPECT_EQ(p.wait_exit(10000), 1);
+  EXPECT_NE(p.output().find("打ち出しを中止しました"), std::string::npos) << p.output();
+  size_t full = 5 + 2 * (3 + 18 * 32 * 6 * 4 + 3) + 5;
+  EXPECT_LT(read_file(dir.file("com1.bin")).size(), full);
+}
+
 struct FailureCase {
   const char* what;
   std::vector<std::string> args;
