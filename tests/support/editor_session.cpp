@@ -1,0 +1,122 @@
+// One run of the editor for end-to-end tests (see editor_session.h).
+#include "tests/support/editor_session.h"
+
+#include <cstdio>
+
+namespace zodi_test {
+
+void EditorSession::configure(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  write_file(folder_.config(), text);
+}
+
+bool EditorSession::start(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
+  RunOptions o;
+  o.program = kit_program("zodi");
+  o.args = args;
+  o.env = env;
+  o.env["ZODI_BASE"] = folder_.base();
+  o.cwd = folder_.path();
+  return run_.start(o);
+}
+
+bool EditorSession::wait_for(const std::string& text, int timeout_ms) {
+  if (text.empty()) {
+    std::fprintf(stderr, "--- waited for an empty text (a missing message?)\n");
+    return false;
+  }
+  if (run_.wait_for(text, timeout_ms)) return true;
+  std::fprintf(stderr, "--- waited for \"%s\"; the screen:\n%s\n---\n", text.c_str(),
+               run_.screen().text().c_str());
+  return false;
+}
+
+bool EditorSession::type_and_wait(const std::string& keys, const std::string& text, int timeout_ms) {
+  type(keys);
+  return wait_for(text, timeout_ms);
+}
+
+}  // namespace zodi_test
+
+#include <iconv.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace zodi_test {
+
+namespace {
+
+std::string sjis_to_utf8(const std::string& in) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+  std::string out(in.size() * 3 + 16, '\0');
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  char* dst = out.data();
+  size_t room = out.size();
+  iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+std::string visible(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E)) ++j;
+      i = j;
+      continue;
+    }
+    out += s[i];
+  }
+  size_t cr = out.find(".CR");
+  if (cr != std::string::npos) out = out.substr(0, cr + 1);
+  size_t a = out.find_first_not_of(' ');
+  size_t b = out.find_last_not_of(" \r\n");
+  return a == std::string::npos ? "" : out.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::string kit_message(int n) {
+  std::istringstream in(sjis_to_utf8(read_file(kit_dir() + "/zodi.msg")));
+  std::string line;
+  bool messages = false;
+  int counted = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == ';') continue;
+    if (!messages) {
+      messages = line.rfind("#99", 0) == 0 && std::atoi(line.c_str() + 1) == 99;
+      continue;
+    }
+    if (counted++ == n) return visible(line);
+  }
+  return "";
+}
+
+std::string kit_message(int n, const std::vector<std::string>& values) {
+  std::string t = kit_message(n);
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '%' && i + 1 < t.size()) {
+      size_t j = i + 1;
+      if (t[j] == 'l') ++j;
+      if (j < t.size() && (t[j] == 'd' || t[j] == 's')) {
+        out += next < values.size() ? values[next++] : "";
+        i = j;
+        continue;
+      }
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+}  // namespace zodi_test

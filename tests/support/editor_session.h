@@ -1,0 +1,61 @@
+// One run of the kit's editor in a folder of its own, for end-to-end tests:
+// the folder holds the data files (EditorFolder), ZODI_BASE points there and
+// the editor runs there under a pseudo-terminal. Helpers wait for screen
+// text, type keys, and end the run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace zodi_test {
+
+class EditorSession {
+ public:
+  // without: data files left out of the folder.
+  explicit EditorSession(const std::vector<std::string>& without = {}) : folder_(without) {}
+
+  EditorFolder& folder() { return folder_; }
+  PtyRunner& run() { return run_; }
+  const ScreenModel& screen() const { return run_.screen(); }
+
+  // Writes the configuration file (zodi.cfg) with these lines.
+  void configure(const std::vector<std::string>& lines);
+
+  // Starts the editor with the arguments; env is added to its environment.
+  bool start(const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& env = {});
+
+  // Waits for text on the screen (a failed wait prints the screen).
+  bool wait_for(const std::string& text, int timeout_ms = 5000);
+
+  void type(const std::string& keys) { run_.send(keys); }
+
+  // Types keys, then waits for text.
+  bool type_and_wait(const std::string& keys, const std::string& text, int timeout_ms = 5000);
+
+  // Waits for the editor to end; its exit status (-1 after a time-out).
+  int finish(int timeout_ms = 10000) { return run_.wait_exit(timeout_ms); }
+
+ private:
+  EditorFolder folder_;
+  PtyRunner run_;
+};
+
+}  // namespace zodi_test
+
+namespace zodi_test {
+
+// Message n of the kit's catalogue as the screen shows it: UTF-8, the ANSI
+// sequences removed, ".CR" and the rest cut, blanks at both ends trimmed.
+// Empty when there is no such message.
+std::string kit_message(int n);
+
+// A format message with its conversions (%d, %ld, %s) replaced in order by
+// the given texts.
+std::string kit_message(int n, const std::vector<std::string>& values);
+
+}  // namespace zodi_test
