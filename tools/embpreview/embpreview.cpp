@@ -1,13 +1,14 @@
 // zodiemb-preview - shows what zodiemb would emboss, before paper is spent.
 //
-//   zodiemb-preview [--back] [--scale N] INPUT PREFIX
+//   zodiemb-preview [--back] [--crop] [--scale N] INPUT PREFIX
 //
 // INPUT is a capture of COM1 (ZODI_COM1=file:PATH), "-" for standard
 // input, the terminal zodiemb's pseudo-terminal COM1 gives
 // (ZODI_COM1=pty with ZODI_COM1_PTY_LINK), or unix:PATH to listen for
 // zodiemb (ZODI_COM1=unix:PATH). Each sheet becomes PREFIX-NN.png, seen
 // from the front as the reader feels it, or with --back from the side the
-// head punched, mirrored. A line per sheet tells its dots.
+// head punched, mirrored; --crop cuts each picture below its lowest dot.
+// A line per sheet tells its dots.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,7 @@ namespace {
 constexpr int MAX_SCALE = 8;
 
 int usage() {
-  std::fprintf(stderr, "usage: zodiemb-preview [--back] [--scale N] INPUT PREFIX\n");
+  std::fprintf(stderr, "usage: zodiemb-preview [--back] [--crop] [--scale N] INPUT PREFIX\n");
   return 2;
 }
 
@@ -30,11 +31,14 @@ int usage() {
 
 int main(int argc, char** argv) {
   bool back = false;
+  bool crop = false;
   int scale = 1;
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
     if (std::strcmp(argv[i], "--back") == 0) {
       back = true;
+    } else if (std::strcmp(argv[i], "--crop") == 0) {
+      crop = true;
     } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
       scale = std::atoi(argv[++i]);
       if (scale < 1 || scale > MAX_SCALE) return usage();
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
     char name[64];
     std::snprintf(name, sizeof name, "-%02zu.png", n + 1);
     std::string path = std::string(prefix) + name;
-    draw_sheet(&sheet, back, scale, &image);
+    draw_sheet(&sheet, back, crop, scale, &image);
     if (write_png(path.c_str(), &image) != 0) {
       std::fprintf(stderr, "zodiemb-preview: cannot write %s\n", path.c_str());
       return 1;

@@ -50,10 +50,15 @@ void sheet_pixel_of(const SheetImage* image, bool back, int a, int b, int* x, in
   *y = (SHEET_MARGIN + b) * image->scale;
 }
 
-void draw_sheet(const PreviewSheet* sheet, bool back, int scale, SheetImage* image) {
+void draw_sheet(const PreviewSheet* sheet, bool back, bool crop, int scale, SheetImage* image) {
+  int bottom = SHEET_HEIGHT;
+  if (crop) {
+    bottom = 0;
+    for (const PreviewDot& d : sheet->dots) bottom = d.b > bottom ? d.b : bottom;
+  }
   image->scale = scale < 1 ? 1 : scale;
   image->width = (2 * SHEET_MARGIN + SHEET_WIDTH) * image->scale;
-  image->height = (2 * SHEET_MARGIN + SHEET_HEIGHT) * image->scale;
+  image->height = (2 * SHEET_MARGIN + bottom) * image->scale;
   image->pixels.assign(static_cast<size_t>(image->width) * static_cast<size_t>(image->height), SHEET_PAPER);
   for (int x = 0; x < image->width; x++) {
     set_pixel(image, x, 0, INK_EDGE);

@@ -29,7 +29,9 @@ struct SheetImage {
 // The pixel at the centre of dot (a, b) in the given view.
 void sheet_pixel_of(const SheetImage* image, bool back, int a, int b, int* x, int* y);
 
-void draw_sheet(const PreviewSheet* sheet, bool back, int scale, SheetImage* image);
+// Draws the whole sheet, or with crop only down to its lowest dot (and the
+// margin below it).
+void draw_sheet(const PreviewSheet* sheet, bool back, bool crop, int scale, SheetImage* image);
 
 // 0 on success, -1 when the file cannot be written.
 int write_png(const char* path, const SheetImage* image);
