@@ -43,16 +43,24 @@ int16_t device_send(int16_t count, const uint8_t* bytes) {
   return 0;
 }
 
+// Sends a packet: its header, then its data only when the whole header was
+// queued. Returns the number of bytes not queued.
+static int16_t send_packet(const DevicePacket* packet, int16_t data_length) {
+  int16_t left = device_send(DEVICE_HEADER_SIZE, packet->header);
+  if (left != 0) return static_cast<int16_t>(left + data_length);
+  return device_send(data_length, packet->data);
+}
+
 void device_cursor(int16_t position) {
   if (settings.device_on == 0) return;
-  uint8_t packet[DEVICE_HEADER_SIZE + DEVICE_CURSOR_DATA_SIZE];
-  packet_header(packet, DEVICE_CURSOR_TEMPLATE);
-  packet[DEVICE_HEADER_SIZE] = static_cast<uint8_t>(position);
-  packet[DEVICE_HEADER_SIZE + 1] = settings.dot_layout == 0 ? DEVICE_CURSOR_DOT_BYTE : DEVICE_CURSOR_COLUMN_BYTE;
-  if (device_send(sizeof packet, packet) != 0) return;
+  DevicePacket packet;
+  packet_header(packet.header, DEVICE_CURSOR_TEMPLATE);
+  packet.data[0] = static_cast<uint8_t>(position);
+  packet.data[1] = settings.dot_layout == 0 ? DEVICE_CURSOR_DOT_BYTE : DEVICE_CURSOR_COLUMN_BYTE;
+  if (send_packet(&packet, DEVICE_CURSOR_DATA_SIZE) != 0) return;
   if (cursor_col >= settings.cells_per_line) {
-    packet[DEVICE_HEADER_SIZE + 1] = DEVICE_CURSOR_FULL;
-    (void)device_send(sizeof packet, packet);
+    packet.data[1] = DEVICE_CURSOR_FULL;
+    (void)send_packet(&packet, DEVICE_CURSOR_DATA_SIZE);
   }
 }
 
@@ -72,11 +80,10 @@ int send_cell_text(char* text, int capacity) {
   std::memset(text + have, ' ', static_cast<size_t>(2 * w - have));
   text[2 * w] = '\0';
   int n = cells_to_dots(text);  // exactly w: every cell character is 0x20 or above
-  uint8_t header[DEVICE_HEADER_SIZE];
-  packet_header(header, DEVICE_CELLS_TEMPLATE);
-  if (device_send(DEVICE_HEADER_SIZE, header) != 0) return BRAILLE_REFUSED;
-  if (device_send(static_cast<int16_t>(n), reinterpret_cast<const uint8_t*>(text)) != 0) return BRAILLE_REFUSED;
-  return BRAILLE_SENT;
+  DevicePacket packet;
+  packet_header(packet.header, DEVICE_CELLS_TEMPLATE);
+  std::memcpy(packet.data, text, static_cast<size_t>(n));
+  return send_packet(&packet, static_cast<int16_t>(n)) == 0 ? BRAILLE_SENT : BRAILLE_REFUSED;
 }
 
 void refresh_braille(int16_t col) {

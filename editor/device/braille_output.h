@@ -20,7 +20,7 @@
 #include "editor/device/device_codes.h"
 
 constexpr int BRAILLE_WINDOW_CAP = 256;  // cells of one window, two characters each, and the NUL
-constexpr int DISPLAY_WIDTH_MAX = 127;   // the widest display a window fits
+constexpr int DISPLAY_WIDTH_MAX = DEVICE_DATA_CAP;  // the widest display a window fits
 
 // Results of send_cell_text.
 constexpr int BRAILLE_SENT = 0;       // the whole packet was queued

@@ -20,6 +20,13 @@ constexpr uint8_t DEVICE_CMD_KEYS = 0xF0;    // device to editor: group, code, e
 
 constexpr int DEVICE_CURSOR_DATA_SIZE = 2;   // position, pattern
 constexpr int DEVICE_KEY_DATA_SIZE = 3;      // group, code, extra
+constexpr int DEVICE_DATA_CAP = 127;         // data bytes of the largest packet: the widest display
+
+// One packet as it goes on the wire: the header, then data_length data bytes.
+struct DevicePacket {
+  uint8_t header[DEVICE_HEADER_SIZE];  // FF FF command 00 length-low length-high
+  uint8_t data[DEVICE_DATA_CAP];
+};
 
 // The outgoing header templates and the one incoming header. The cells
 // template's length byte is filled with display_width when it is used.
