@@ -2,6 +2,7 @@
 #include "convert/converter_program.h"
 
 #include "convert/binary_cell_file.h"
+#include "platform/file_replace.h"
 
 #include <cstring>
 
@@ -24,6 +25,8 @@ bool converter_start(int argc, char** argv, const char* program, int output_mode
     return false;
   }
   if (!copy_name(argv[1], run->input) || !copy_name(argv[2], run->output)) return false;
+  // Writing the output would destroy the input it is made from.
+  if (file_same(run->input, run->output)) return false;
   FILE* dic = dos_fopen(CONVERTER_DICTIONARY, "rb");
   if (!dic) return false;
   run->in = dos_fopen(run->input, "rb");

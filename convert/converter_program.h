@@ -31,7 +31,7 @@ struct ConverterRun {
 // Takes the names (fewer than two arguments: "usage: PROGRAM input output" on
 // standard error), opens the files in order and loads the dictionary. False,
 // with nothing left open, on any failure; the output is touched only after
-// both inputs opened.
+// both inputs opened, and never when it is the input file itself.
 bool converter_start(int argc, char** argv, const char* program, int output_mode, ConverterRun* run);
 
 // Closes the files and gives the exit status for the conversion's result

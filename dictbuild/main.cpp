@@ -63,8 +63,14 @@ bool open_in_order(const char* const* names, const char* const* modes, FILE** fi
 }
 
 // Closes a pass's sources and its result; the pass's result code decides.
-int finish_pass(int rc, FILE** sources, int count, FILE* result, const char* result_name) {
-  for (int i = 0; i < count; i++) fclose(sources[i]);
+// A source that opened but cannot be read (a folder, say) is reported as
+// one that cannot be opened.
+int finish_pass(int rc, FILE** sources, const char* const* source_names, int count, FILE* result,
+                const char* result_name) {
+  for (int i = 0; i < count; i++) {
+    if (rc == BUILD_READ_FAILED && ferror(sources[i])) console_printf(TEXT_OPEN_FAILED, source_names[i]);
+    fclose(sources[i]);
+  }
   if (fclose(result) != 0 || rc == BUILD_WRITE_FAILED) return write_failed(result_name);
   return rc == BUILD_OK ? EXIT_DONE : EXIT_FAILED;
 }
@@ -87,7 +93,7 @@ int build_dic() {
   }
   if (rc == BUILD_OK) console_printf(TEXT_COUNT, static_cast<int>(count));
   long size = ftell(f[2]);
-  rc = finish_pass(rc, f, 2, f[2], DIC);
+  rc = finish_pass(rc, f, names, 2, f[2], DIC);
   if (rc == EXIT_DONE && size > CELL_DICT_FILE_MAX) console_printf(TEXT_TOO_LARGE, DIC, size);
   return rc;
 }
@@ -101,7 +107,7 @@ int build_keydic() {
   console_printf(TEXT_START, KE1, KEYDIC);
   int rc = build_key_table(f[0], f[1], &count);
   if (rc == BUILD_OK) console_printf(TEXT_COUNT, static_cast<int>(count));
-  return finish_pass(rc, f, 1, f[1], KEYDIC);
+  return finish_pass(rc, f, names, 1, f[1], KEYDIC);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST(Zodiexp, FailuresEndWithStatusOne) {
       {"header line longer than 1023", true, std::string(2000, ' ') + "\r\n", {"in.zdi", "out.bin"}, ""},
       {"cell not in the table", true, HEADER + "A a \r\n", {"in.zdi", "out.bin"}, nullptr},
       {"one argument", true, HEADER, {"in.zdi"}, "old"},
+      {"output is the input", true, HEADER, {"out.bin", "./out.bin"}, "old"},
   };
   for (const auto& c : cases) {
     ConvertFolder f;

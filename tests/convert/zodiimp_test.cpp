@@ -104,6 +104,7 @@ TEST(Zodiimp, FailuresEndWithStatusOne) {
       {"one argument", true, true, {"in.bin"}, "old"},
       {"no arguments", true, true, {}, "old"},
       {"name too long", true, true, {"in.bin", std::string(1100, 'x')}, "old"},
+      {"output is the input", true, true, {"out.zdi", "./out.zdi"}, "old"},
   };
   for (const auto& c : cases) {
     ConvertFolder f;

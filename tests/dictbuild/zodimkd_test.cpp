@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +95,17 @@ TEST(Zodimkd, AMissingSourceStopsBeforeItsResultIsOpened) {
     EXPECT_EQ(read_file(dir.file("zodi.dic")), c.dic_rebuilt ? zeros(264) : "old dic") << c.missing;
     EXPECT_EQ(read_file(dir.file("zodikey.dic")), "old keys") << c.missing;
   }
+}
+
+TEST(Zodimkd, ASourceThatCannotBeReadFailsLikeAMissingOne) {
+  TempDir dir;
+  write_file(dir.file("zodi.da1"), "");
+  mkdir(dir.file("zodi.da2").c_str(), 0755);  // opens, but reads fail
+  write_file(dir.file("zodi.ke1"), "");
+  kit_test::RunResult r = run_in(dir.path(), kit_program("zodimkd"), {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("ファイル zodi.da2 がオープンできません。\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("End."), std::string::npos);
 }
 
 TEST(Zodimkd, ProgressIsShiftJisOnAShiftJisTerminal) {
