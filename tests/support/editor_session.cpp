@@ -63,12 +63,15 @@ std::string sjis_to_utf8(const std::string& in) {
   return out;
 }
 
+// The text after the last cursor move (what lands on one row), without the
+// other sequences.
 std::string visible(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
       size_t j = i + 2;
       while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E)) ++j;
+      if (j < s.size() && (s[j] == 'H' || s[j] == 'f')) out.clear();
       i = j;
       continue;
     }
