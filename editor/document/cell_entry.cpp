@@ -508,7 +508,7 @@ static void write_back() {
   fflush(work_file);
   if (!ok) {
     // The lines not yet written stay in the scratch file rather than be lost.
-    show_message(MSG_FILE_FAILED);
+    show_message(MSG_FILE_NOT_WRITTEN);
     return;
   }
   truncate_at(scratch_file, 0);
@@ -667,6 +667,13 @@ static void command_loop() {
   }
 }
 
+// Leaves the working copy at the cursor, so that the screen that runs next
+// finds the line and the column there (find_line_start).
+static void leave_at_cursor() {
+  if (cursor_col < 0) cursor_col = 0;
+  fseek(work_file, line_start + 2 * cursor_col, SEEK_SET);
+}
+
 void cell_entry_screen() {
   entered_cell = {};
   pending_break = 0;
@@ -692,10 +699,14 @@ void cell_entry_screen() {
       line_cells = 0;
       if (ProgramMode != MODE_SEARCH) search_entry = 0;
       cursor_col = noted_col;
+      leave_at_cursor();
       return;
     }
     write_back();
-    if (ext_key != KEY_UP || ProgramMode != MODE_INPUT || help_request) return;
+    if (ext_key != KEY_UP || ProgramMode != MODE_INPUT || help_request) {
+      leave_at_cursor();
+      return;
+    }
     move_up();
     start_line();
   }

@@ -55,7 +55,6 @@ enum : uint8_t {
 // Catalogue messages of the two edit screens.
 enum : int {
   MSG_EDIT_TITLE = 2,
-  MSG_FILE_FAILED = 13,
   MSG_FIRST_LINE = 73,          // the cursor is at the start of the document
   MSG_BLOCK_START = 74,
   MSG_LAST_LINE = 75,           // the cursor is at the end of the document
@@ -63,7 +62,7 @@ enum : int {
   MSG_COMPACT_ON = 77,
   MSG_COMPACT_OFF = 78,
   MSG_LINE_TOO_LONG = 79,       // longer than cells_per_line
-  MSG_READ_ONLY_REFUSED = 81,   // the document is read-only
+  MSG_READ_ONLY_REFUSED = 158,  // an edit refused: the document is read-only
   MSG_LINE_DELETED = 83,
   MSG_PAGE_BREAK_DELETED = 84,
   MSG_LINE_BREAK_DELETED = 85,
@@ -80,6 +79,7 @@ enum : int {
   MSG_CELL_DELETED_EDIT = 137,  // format: s, the cell's display form
   MSG_LINE_FULL = 155,          // a line cannot grow beyond LINE_CELL_CAP cells
   MSG_PATTERN_FULL = 156,       // a search pattern cannot grow beyond its cells
+  MSG_FILE_NOT_WRITTEN = 157,   // a write failed; the document is unchanged
 };
 
 // A cell as the chord machine hands it on: its CellCode (code[0] is 0 when

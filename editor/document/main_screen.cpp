@@ -173,7 +173,7 @@ void copy_block() {
   if (failed != 0) {
     // The scratch file keeps the block and the tail; nothing more is moved.
     fseek(work_file, line_start, SEEK_SET);
-    announce(MSG_FILE_FAILED);
+    announce(MSG_FILE_NOT_WRITTEN);
     return;
   }
   truncate_at(scratch_file, 0);
