@@ -369,6 +369,7 @@ int zodiemb_main(int argc, char** argv) {
   emb.run.format_code = emb.header.format_code;
   emb.run.lines_per_page = emb.header.lines_per_page;
   choose_pages_and_copies(argc, argv);
+  if (console_stop_requested()) return fail(MSG_STOPPED, nullptr);  // a stop signal at a prompt
 
   EmbossSource source{emb.document, file_read_byte, file_tell, file_seek};
   if (emb.run.first_page > 0) emboss_skip(&emb.run, &source);

@@ -8,6 +8,7 @@
 //   + 0, 7, 13, 19 for the rows of dots 8/7, 1/4, 2/5, 3/6.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ TEST_F(Zodiemb, StreamsByteForByte) {
        F00 + F14 + repeat(PE + "7032610a 7032620c ", 2) + F00},
       {".bse, last page 1x: a page end after it", "doc.BSE", bse_document("00033218", "p1\x0cp2\x0c"),
        {"1", "1x", "1"}, F00 + F14 + "70310c " + PE + F00},
+      {".bse, a line of 200 characters counts once in the skip", "doc.bse",
+       bse_document("00023218", repeat("a\n", 17) + std::string(200, 'b') + "\nPAGE2\n"), {"2", "2", "1"},
+       F00 + F14 + "50414745320a " + PE + F00},
       {".bse, 24 lines: pitch code", "doc.bse", bse_document("00013224", "p\n"), {"1", "1", "-1"},
        F00 + "1b1b5036 " + F00},
       {".bse, 35 lines: form code", "doc.bse", bse_document("00013235", "p\n"), {"1", "1", "-1"},
@@ -255,6 +259,22 @@ TEST_F(Zodiemb, EscStopsAPacedRun) {
   EXPECT_NE(p.output().find("打ち出しを中止しました"), std::string::npos) << p.output();
   size_t full = 5 + 2 * (3 + 18 * 32 * 6 * 4 + 3) + 5;
   EXPECT_LT(read_file(dir.file("com1.bin")).size(), full);
+}
+
+TEST_F(Zodiemb, StopSignalAtAPromptSendsNothing) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"doc.zdi"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "file:" + dir.file("com1.bin")}};
+  o.cwd = dir.path();
+  PtyRunner p;
+  ASSERT_TRUE(p.start(o));
+  ASSERT_TRUE(p.wait_output("開始ページ（", 10000)) << p.output();
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.wait_exit(10000), 1);
+  EXPECT_NE(p.output().find("打ち出しを中止しました"), std::string::npos) << p.output();
+  EXPECT_EQ(read_file(dir.file("com1.bin")), "");
 }
 
 struct FailureCase {
