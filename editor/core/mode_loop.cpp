@@ -9,23 +9,9 @@
 #include "editor/display/kanji_search.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/main_screen.h"
+#include "editor/files/file_menu.h"
 
 namespace {
-
-// The file menu until its screen joins: its title, then one key at a time;
-// Tab goes back to the edit screen, F1 asks for help, the function keys and
-// Esc work as everywhere.
-void file_menu_screen() {
-  show_message(MODE_FILES);
-  while (ProgramMode == MODE_FILES) {
-    uint8_t key = get_key();
-    if (key == '\t') ProgramMode = MODE_EDIT;
-    if (key == 0 && ext_key == 0x3B) {
-      help_request = 1;
-      return;
-    }
-  }
-}
 
 void run_search() {
   if (search_pattern[0] == '\0') ext_key = 0;
@@ -56,7 +42,7 @@ int mode_loop() {
       run_search();
     }
     if (ProgramMode == MODE_SETTINGS) edit_settings();
-    if (ProgramMode == MODE_FILES) file_menu_screen();
+    if (ProgramMode == MODE_FILES) file_menu();
     if (ProgramMode == MODE_OPEN) {
       if (open_document() < 0) return LOOP_ABORTED;
       prev_mode = -1;

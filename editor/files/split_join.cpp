@@ -281,7 +281,7 @@ void insert_pages() {
   if (read_only) {
     // Nothing can be inserted into a read-only document: say so rather than
     // report pages that never arrive.
-    show_message(81);
+    show_message(MSG_READ_ONLY);
     cancel_command();
     return;
   }
@@ -365,7 +365,7 @@ void write_pages() {
 void split_document() {
   if (read_only) {
     // The cut could never be kept: refuse rather than split halfway.
-    show_message(81);
+    show_message(MSG_READ_ONLY);
     cancel_command();
     return;
   }

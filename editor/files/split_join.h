@@ -44,6 +44,8 @@ enum : int {
 // Added message: a file could not be written completely (full disk, a
 // device that refuses writes); what had been there before is kept.
 constexpr int MSG_WRITE_FAILED = 157;
+// A change refused because the document is read-only.
+constexpr int MSG_READ_ONLY = 158;
 
 extern int16_t cancel_count;
 

@@ -1,0 +1,681 @@
+// The file menu (see file_menu.h).
+#include "editor/files/file_menu.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/document_file.h"
+#include "editor/core/configuration.h"
+#include "editor/core/keyboard.h"
+#include "editor/core/messages.h"
+#include "editor/core/working_copy.h"
+#include "editor/document/position.h"
+#include "editor/files/split_join.h"
+#include "platform/command.h"
+#include "platform/console_in.h"
+#include "platform/console_out.h"
+#include "platform/file.h"
+
+MenuCommand menu_command;
+
+void reset_file_menu() {
+  menu_command.kind = MENU_RUN_NONE;
+  menu_command.argument[0] = '\0';
+}
+
+namespace {
+
+constexpr int KEY_TAB = 9;
+constexpr int BYTE_CR = DOC_CR;
+constexpr int BYTE_LF = DOC_LF;
+constexpr int BYTE_FF = DOC_FF;
+constexpr int INDEX_WIDTH_MAX = 500;     // a numbered first line stays within a line buffer
+constexpr int NUMBER_TEXT_CAP = 16;      // "#" and the digits of a page number
+constexpr int HANDOVER_LINE_CAP = NAME_CAP;
+constexpr const char* HANDOVER_TEXT = "zodisub.txt";
+constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
+constexpr const char* NONE_TEXT = "\x82\xc8\x82\xb5";  // "nashi" (none) in Shift-JIS
+
+// Messages added for the menu.
+constexpr int MSG_HANDOVER_FAILED = 159;  // zodisub.txt could not be created or written
+constexpr int MSG_BACK_TO_MENU = 160;     // press a key to come back to the menu
+
+// The bookmark keys and the message each one shows.
+struct BookmarkKey {
+  int key;
+  int message;
+};
+constexpr BookmarkKey BOOKMARK_KEYS[BOOKMARK_COUNT] = {{'[', 129}, {']', 130}, {'{', 133}, {'}', 134}};
+
+// Reads one typed line; an empty line at the end of input.
+int read_typed(char* out, int cap) {
+  int n = read_console_line(out, cap);
+  if (n < 0) out[0] = '\0';
+  return n;
+}
+
+void put_bytes(FILE* out, const char* bytes, size_t n) { std::fwrite(bytes, 1, n, out); }
+
+// Copies the page break's second byte after an FF, if there is one.
+void copy_break_second(FILE* in, FILE* out) {
+  int second = std::getc(in);
+  if (second != EOF) std::putc(second, out);
+}
+
+// Keeps what a command showed in the work area readable: the menu prompt
+// clears it.
+void wait_before_prompt() {
+  show_message(MSG_BACK_TO_MENU);
+  get_key();
+}
+
+// ---- after the page-range commands -------------------------------------
+
+void after_page_command() {
+  if (cancel_count == 0) device_message(11);
+  cancel_count = 0;
+  show_message(110);
+  get_key();
+  std::fseek(work_file, line_start, SEEK_SET);
+}
+
+// ---- C and D --------------------------------------------------------------
+
+void prepare_copy() {
+  device_message(18);
+  show_formatted(113, document_name);
+  show_message(114);
+  char destination[NAME_CAP];
+  read_typed(destination, NAME_CAP);
+  menu_command.kind = MENU_RUN_COPY;
+  std::memcpy(menu_command.argument, destination, std::strlen(destination) + 1);
+}
+
+void prepare_dir() {
+  device_message(19);
+  menu_command.kind = MENU_RUN_DIR;
+  menu_command.argument[0] = '\0';
+}
+
+// ---- F ----------------------------------------------------------------------
+
+void show_page_format(int message) {
+  std::snprintf(device_param, DEVICE_TEXT_CAP, " #%02d%02d", settings.cells_per_line,
+                settings.lines_per_page);
+  braille_number(device_param);
+  device_message(12);
+  show_formatted(message, static_cast<int>(settings.cells_per_line),
+                 static_cast<int>(settings.lines_per_page));
+}
+
+void page_format() {
+  show_page_format(115);
+  char line[TYPED_NUMBER_CAP];
+  read_typed(line, sizeof line);
+  int16_t cells = 0;
+  int16_t lines = 0;
+  if (parse_page_format(line, &cells, &lines)) {
+    settings.cells_per_line = cells;
+    settings.lines_per_page = lines;
+    long noted = std::ftell(work_file);
+    std::fseek(work_file, DOC_CELLS_PER_LINE_OFFSET, SEEK_SET);
+    std::fprintf(work_file, "%02d%02d", cells, lines);
+    std::fflush(work_file);
+    std::fseek(work_file, noted, SEEK_SET);
+  }
+  show_page_format(116);
+}
+
+// ---- M ----------------------------------------------------------------------
+
+void goto_page() {
+  device_message(20);
+  show_message(128);
+  long noted = std::ftell(work_file);
+  locate_offset(static_cast<int32_t>(noted));
+  int32_t current = page_no + 1;
+  char line[TYPED_NUMBER_CAP];
+  read_typed(line, sizeof line);
+  int32_t target = goto_target(line, current);
+  std::fseek(work_file, BODY_START, SEEK_SET);
+  if (find_page_start(work_file, settings.lines_per_page, target) != 0) {
+    std::fseek(work_file, noted, SEEK_SET);
+  }
+}
+
+// ---- P ----------------------------------------------------------------------
+
+// 1 when the P command may change the document here; otherwise the reason
+// has been shown.
+int numbering_allowed() {
+  if (line_no != 0) {
+    show_message(135);
+    device_message(22);
+    return 0;
+  }
+  if (read_only) {
+    show_message(MSG_READ_ONLY);
+    return 0;
+  }
+  return 1;
+}
+
+void number_pages() {
+  device_message(13);
+  show_message(117);
+  char line[TYPED_NUMBER_CAP];
+  read_typed(line, sizeof line);
+  int32_t n = 0;
+  if (line[0] == '\0') {
+    n = page_no + 1;
+    show_formatted(132, static_cast<int>(n));
+  } else {
+    n = typed_number(line);
+  }
+  if (n < 0) {
+    // A negative number would only cut every first line from here to the
+    // end: take it as a cancel.
+    show_message(101);
+    show_message(120);
+    get_key();
+    return;
+  }
+  int32_t first = n;
+  std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d", static_cast<int>(n));
+  braille_number(device_param);
+  device_message(13);
+  int digits = std::strchr(line, 'Z') != nullptr || std::strchr(line, 'z') != nullptr;
+
+  int32_t start = line_start;
+  truncate_at(scratch_file, 0);
+  std::fseek(work_file, start, SEEK_SET);
+  int32_t pages = 0;
+  int32_t last = number_page_lines(work_file, scratch_file, settings.lines_per_page,
+                                   settings.index_width, first, digits, &pages);
+  if (pages == 0) {
+    // The end of the document: nothing to number.
+    std::fseek(work_file, start, SEEK_SET);
+    return;
+  }
+  if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file) || restore_tail(start) != 0) {
+    truncate_at(scratch_file, 0);
+    std::fseek(work_file, start, SEEK_SET);
+    show_message(MSG_WRITE_FAILED);
+    return;
+  }
+  locate_offset(start);
+  if (last > 0) {
+    if (first < last) {
+      std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d--#%d", static_cast<int>(first),
+                    static_cast<int>(last));
+      braille_number(device_param);
+      device_message(13);
+    }
+    show_formatted(118, static_cast<int>(last));
+  } else {
+    show_message(119);
+  }
+  show_message(120);
+  get_key();
+}
+
+// ---- V ----------------------------------------------------------------------
+
+struct ReportState {
+  int32_t last_printed;
+};
+
+void print_over_long_page(int32_t page, void* context) {
+  auto* state = static_cast<ReportState*>(context);
+  if (page == state->last_printed) return;
+  console_printf("%d, ", static_cast<int>(page + 1));
+  state->last_printed = page;
+}
+
+void document_report() {
+  device_message(21);
+  int32_t noted = static_cast<int32_t>(std::ftell(work_file));
+  locate_offset(-1);
+  BodyPosition end{page_no, line_no, 2L * cursor_col};
+  int32_t pages = page_count_at_end(&end);
+  show_formatted(126, document_name, static_cast<int>(settings.cells_per_line),
+                 static_cast<int>(settings.lines_per_page), static_cast<int>(pages));
+  std::fseek(work_file, BODY_START, SEEK_SET);
+  ReportState state{-1};
+  int32_t found = find_over_long_lines(work_file, settings.cells_per_line, settings.lines_per_page,
+                                       print_over_long_page, &state);
+  if (found == 0) console_printf("%s", NONE_TEXT);
+  console_printf("\x1b[u");
+  console_flush();
+  locate_offset(noted);
+  wait_before_prompt();
+}
+
+// ---- X ----------------------------------------------------------------------
+
+void remove_blanks() {
+  if (read_only) {
+    show_message(MSG_READ_ONLY);
+    return;
+  }
+  int32_t page = page_no;
+  int32_t line = line_no;
+  truncate_at(scratch_file, 0);
+  std::fseek(work_file, BODY_START, SEEK_SET);
+  int32_t count = remove_line_end_blanks(work_file, scratch_file);
+  int failed = std::fflush(scratch_file) != 0 || std::ferror(scratch_file);
+  if (failed) {
+    count = 0;
+    show_message(MSG_WRITE_FAILED);
+  }
+  show_formatted(136, static_cast<long>(count));
+  std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
+  braille_number(device_param);
+  device_message(23);
+  if (count > 0) {
+    if (restore_tail(BODY_START) != 0) show_message(MSG_WRITE_FAILED);
+  } else {
+    truncate_at(scratch_file, 0);
+  }
+  // Back to the start of the line the cursor was on.
+  std::fseek(work_file, BODY_START, SEEK_SET);
+  PageCounter counter;
+  page_counter_start(&counter, settings.lines_per_page);
+  while (counter.page < page || counter.line < line) {
+    int c = std::getc(work_file);
+    if (c == EOF) break;
+    if (page_count_byte(&counter, c) && c == BYTE_FF && std::getc(work_file) == EOF) break;
+  }
+  // Settle the stream at the position reached, ready for reads or writes.
+  std::fseek(work_file, std::ftell(work_file), SEEK_SET);
+}
+
+// ---- J ----------------------------------------------------------------------
+
+// Writes the typed lines, or the named text file, into text. 0, or -1 when
+// a write failed.
+int write_handover_text(FILE* text) {
+  char line[HANDOVER_LINE_CAP];
+  for (int first = 1;; first = 0) {
+    if (read_typed(line, sizeof line) <= 0) break;
+    if (first && names_text_file(line)) {
+      FILE* source = std::fopen(line + 1, "rb");
+      if (source != nullptr) {
+        copy_file(source, text);
+        std::fclose(source);
+      }
+      break;
+    }
+    std::fputs(line, text);
+    std::fputs("\r\n", text);
+  }
+  return std::fflush(text) == 0 && !std::ferror(text) ? 0 : -1;
+}
+
+void text_handover() {
+  show_message(146);
+  show_message(147);
+  char name[NAME_CAP];
+  FILE* text = nullptr;
+  if (build_name(name, NAME_CAP, prog_dir, HANDOVER_TEXT) == 0) text = std::fopen(name, "wb");
+  if (text == nullptr) {
+    // Without the text the batch file would work on an old one: run nothing.
+    show_message(MSG_HANDOVER_FAILED);
+    return;
+  }
+  int rc = write_handover_text(text);
+  std::fseek(text, 0, SEEK_END);
+  long length = std::ftell(text);
+  if (std::fclose(text) != 0) rc = -1;
+  if (rc != 0) {
+    show_message(MSG_HANDOVER_FAILED);
+    return;
+  }
+  if (length > 0) {
+    show_message(148);
+    menu_command.kind = MENU_RUN_SCRIPT;
+  } else {
+    show_message(149);
+  }
+}
+
+// The user's zodisub.bat, as the command interpreter of DOS found it: in
+// the current directory, else in the directories of PATH. 0 with its path
+// in out, or -1 when there is none.
+int find_handover_script(char* out, int cap) {
+  if (file_exists(HANDOVER_SCRIPT)) return build_name(out, cap, "./", HANDOVER_SCRIPT);
+  const char* path = std::getenv("PATH");
+  while (path != nullptr && *path != '\0') {
+    const char* end = std::strchr(path, ':');
+    size_t length = end != nullptr ? static_cast<size_t>(end - path) : std::strlen(path);
+    char dir[NAME_CAP];
+    if (length > 0 && length + 1 < sizeof dir) {
+      std::memcpy(dir, path, length);
+      dir[length] = '/';
+      dir[length + 1] = '\0';
+      if (build_name(out, cap, dir, HANDOVER_SCRIPT) == 0 && file_exists(out)) return 0;
+    }
+    path = end != nullptr ? end + 1 : nullptr;
+  }
+  return -1;
+}
+
+// Quotes text for the command interpreter: inside single quotes, each
+// single quote as '\''. 0, or -1 when it does not fit.
+int quote_for_shell(char* out, int cap, const char* text) {
+  int n = 0;
+  auto put = [&](char c) {
+    if (n + 1 >= cap) return false;
+    out[n++] = c;
+    return true;
+  };
+  if (!put('\'')) return -1;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\'') {
+      if (!put('\'') || !put('\\') || !put('\'') || !put('\'')) return -1;
+    } else if (!put(*p)) {
+      return -1;
+    }
+  }
+  if (!put('\'')) return -1;
+  out[n] = '\0';
+  return 0;
+}
+
+// Runs the user's zodisub.bat: the command interpreter reads it as a
+// script of its own (". path"), as COMMAND.COM ran a batch file, so it need
+// not be executable. A missing script is left to the interpreter to report.
+void run_handover_script() {
+  char path[NAME_CAP];
+  char quoted[4 * NAME_CAP + 8];
+  char line[4 * NAME_CAP + 16];
+  if (find_handover_script(path, NAME_CAP) == 0 &&
+      quote_for_shell(quoted, sizeof quoted, path) == 0) {
+    std::snprintf(line, sizeof line, ". %s", quoted);
+    command_run(line);
+  } else {
+    command_run(HANDOVER_SCRIPT);
+  }
+}
+
+// ---- bookmarks ----------------------------------------------------------------
+
+void set_bookmark(int n) {
+  show_formatted(BOOKMARK_KEYS[n].message, page_no + 1, line_no + 1, cursor_col + 1);
+  bookmarks[n].page = page_no;
+  bookmarks[n].line = line_no;
+  bookmarks[n].column = cursor_col;
+  prev_mode = -1;
+}
+
+// ---- the menu -------------------------------------------------------------------
+
+// Runs the command of one key; 1 when the menu then goes to the edit screen.
+int run_key(int key) {
+  for (int n = 0; n < BOOKMARK_COUNT; ++n) {
+    if (key == BOOKMARK_KEYS[n].key) {
+      set_bookmark(n);
+      return 1;
+    }
+  }
+  switch (key) {
+    case 0:
+      if (ext_key == SCAN_F1) help_request = 1;
+      return 0;
+    case 'H':
+      help_request = 1;
+      return 0;
+    case ' ':
+      show_message(112);
+      device_message(17);
+      wait_before_prompt();
+      return 0;
+    case '<':
+      insert_pages();
+      after_page_command();
+      return 1;
+    case '>':
+      write_pages();
+      after_page_command();
+      return 1;
+    case 'B':
+      split_document();
+      after_page_command();
+      return 1;
+    case 'C':
+      prepare_copy();
+      return 0;
+    case 'D':
+      prepare_dir();
+      return 0;
+    case 'F':
+      page_format();
+      return 0;
+    case 'M':
+      goto_page();
+      return 1;
+    case 'P':
+      if (!numbering_allowed()) return 0;
+      number_pages();
+      return 1;
+    case 'V':
+      document_report();
+      return 0;
+    case 'X':
+      remove_blanks();
+      return 0;
+    case 'J':
+      text_handover();
+      return 0;
+    case KEY_TAB:
+    case '0':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void run_menu_command() {
+  switch (menu_command.kind) {
+    case MENU_RUN_COPY:
+      command_copy(document_name, menu_command.argument);
+      break;
+    case MENU_RUN_DIR:
+      command_dir(document_name);
+      break;
+    case MENU_RUN_SCRIPT:
+      run_handover_script();
+      break;
+    default:
+      break;
+  }
+  // The command's own output stays on the screen until a key is pressed.
+  wait_before_prompt();
+}
+
+}  // namespace
+
+void file_menu() {
+  device_message(9);
+  show_message(6);
+  while (ProgramMode == MODE_FILES && help_request == 0) {
+    clear_lines(3, 22);
+    show_message(21);
+    int key = std::toupper(get_key());
+    clear_lines(4, 22);
+    show_message(22);
+    line_buffer[0] = '\0';
+    reset_file_menu();
+    // A key that switched the mode itself (F2 to F8, Esc) has been read by
+    // now; a command that ends in the edit screen goes there whatever its
+    // own prompts read.
+    int16_t mode = ProgramMode;
+    if (run_key(key) && mode == MODE_FILES) ProgramMode = MODE_EDIT;
+    if (ProgramMode == MODE_FILES && help_request == 0) {
+      if (menu_command.kind == MENU_RUN_NONE) {
+        device_message(9);
+      } else {
+        run_menu_command();
+      }
+    }
+  }
+  reset_file_menu();
+  line_buffer[0] = '\0';
+}
+
+// ---- the commands' algorithms ------------------------------------------------
+
+int parse_page_format(const char* line, int16_t* cells, int16_t* lines) {
+  if (std::strlen(line) != 4) return 0;
+  for (int i = 0; i < 4; ++i) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+  }
+  *cells = static_cast<int16_t>((line[0] - '0') * 10 + (line[1] - '0'));
+  *lines = static_cast<int16_t>((line[2] - '0') * 10 + (line[3] - '0'));
+  return 1;
+}
+
+int32_t goto_target(const char* line, int32_t current_page) {
+  int32_t n = typed_number(line);
+  int32_t target = (n < 0 || line[0] == '+') ? current_page + n : n;
+  target -= 1;
+  return target < 0 ? 0 : target;
+}
+
+int names_text_file(const char* line) {
+  if (line[0] != '<') return 0;
+  const char* dot = std::strrchr(line, '.');
+  if (dot == nullptr) return 0;
+  const char* ext = ".txt";
+  for (int i = 0; i < 5; ++i) {
+    if (std::tolower(static_cast<unsigned char>(dot[i])) != ext[i]) return 0;
+  }
+  return 1;
+}
+
+int32_t find_over_long_lines(FILE* in, int cells_per_line, int32_t lines_per_page,
+                             void (*report)(int32_t page, void* context), void* context) {
+  int32_t limit = cells_per_line < 0 ? 0 : 2 * cells_per_line;  // first byte past the width
+  PageCounter counter;
+  page_counter_start(&counter, lines_per_page);
+  int32_t found = 0;
+  int c = std::getc(in);
+  while (c != EOF) {
+    // One line: its cells up to the first control byte, then its break.
+    int32_t page = counter.page;
+    int32_t bytes = 0;
+    int beyond = 0;
+    for (; c != EOF && c >= 0x20; c = std::getc(in)) {
+      if (bytes >= limit && c > 0x20) beyond = 1;
+      ++bytes;
+    }
+    for (; c != EOF; c = std::getc(in)) {
+      if (c == BYTE_LF || c == BYTE_FF) break;
+    }
+    if (bytes / 2 > cells_per_line && beyond) {
+      ++found;
+      report(page, context);
+    }
+    if (c == EOF) break;
+    page_count_byte(&counter, c);
+    if (c == BYTE_FF) std::getc(in);
+    c = std::getc(in);
+  }
+  return found;
+}
+
+int32_t remove_line_end_blanks(FILE* in, FILE* out) {
+  static const char SPACES[64] = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int32_t removed = 0;
+  int32_t spaces = 0;  // spaces read and not yet written
+  auto flush_spaces = [&]() {
+    while (spaces > 0) {
+      int32_t n = spaces < 64 ? spaces : 64;
+      put_bytes(out, SPACES, static_cast<size_t>(n));
+      spaces -= n;
+    }
+  };
+  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
+    if (c == ' ') {
+      ++spaces;
+      continue;
+    }
+    if (c == BYTE_CR || c == BYTE_LF) {
+      // Each pair of spaces right before the break is one blank cell.
+      removed += spaces / 2;
+      spaces %= 2;
+    }
+    flush_spaces();
+    std::putc(c, out);
+    if (c == BYTE_FF) copy_break_second(in, out);
+  }
+  flush_spaces();
+  return removed;
+}
+
+int32_t number_page_lines(FILE* in, FILE* out, int32_t lines_per_page, int index_width,
+                          int32_t first, int digits, int32_t* pages) {
+  if (index_width < 1) index_width = 1;
+  if (index_width > INDEX_WIDTH_MAX) index_width = INDEX_WIDTH_MAX;
+  const int keep = 2 * (index_width - 1);  // bytes of the first line kept
+  char text[LINE_BUFFER_CAP];
+  int32_t n = first;
+  *pages = 0;
+  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
+    // The page's first line: its cells cut or filled to index_width - 1.
+    int length = 0;
+    for (; c != EOF && c >= 0x20; c = std::getc(in)) {
+      if (length < keep) text[length++] = static_cast<char>(c);
+    }
+    if (length % 2 != 0) text[length++] = ' ';
+    while (length < keep) {
+      text[length++] = ' ';
+      text[length++] = ' ';
+    }
+    if (n > 0) {
+      char number[NUMBER_TEXT_CAP];
+      std::snprintf(number, sizeof number, "#%d", static_cast<int>(n));
+      ++n;
+      if (!digits) braille_number(number);
+      for (const char* p = number; *p != '\0'; ++p) {
+        text[length++] = *p;
+        text[length++] = ' ';
+      }
+    }
+    put_bytes(out, text, static_cast<size_t>(length));
+    *pages += 1;
+
+    // The line's break as it was (with anything after a stray control byte).
+    PageCounter counter;
+    page_counter_start(&counter, lines_per_page);
+    int page_ended = 0;
+    for (; c != EOF; c = std::getc(in)) {
+      std::putc(c, out);
+      if (c == BYTE_LF) {
+        page_ended = page_count_byte(&counter, c);
+        break;
+      }
+      if (c == BYTE_FF) {
+        copy_break_second(in, out);
+        page_ended = 1;
+        break;
+      }
+    }
+    if (c == EOF) break;  // the last line of the document had no break
+
+    // The rest of the page, unchanged.
+    while (!page_ended) {
+      c = std::getc(in);
+      if (c == EOF) return n - 1;
+      std::putc(c, out);
+      page_ended = page_count_byte(&counter, c);
+      if (c == BYTE_FF) copy_break_second(in, out);
+    }
+  }
+  return n - 1;
+}
