@@ -13,3 +13,14 @@ if(NOT ZODI_FUZZ)
     add_dependencies(zodi zodi_messages)
   endif()
 endif()
+
+# The commented example configuration, as the Shift-JIS text file the editor
+# reads (its option lines are all switched off).
+if(NOT ZODI_FUZZ)
+  add_custom_command(
+    OUTPUT ${ZODI_KIT_DIR}/zodi.cfg
+    COMMAND zodi-msgtool --text ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg ${ZODI_KIT_DIR}/zodi.cfg
+    DEPENDS zodi-msgtool ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg
+    COMMENT "Writing the example configuration")
+  add_custom_target(zodi_config_example ALL DEPENDS ${ZODI_KIT_DIR}/zodi.cfg)
+endif()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the editor on a copy of the kit's sample document in a scratch
 # folder (build/run), so that a first run never touches the user's files.
-# The editor keeps its working copy, scratch file and log there too.
+# The editor's base is that folder (ZODI_BASE), so its data files are copied
+# there too, and it keeps its working copy, scratch file and log there.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 kit="$top/build/kit"
@@ -11,5 +12,9 @@ if [ ! -x "$kit/zodi" ]; then
   exit 1
 fi
 mkdir -p "$run"
+for f in zodi.msg zodi.kgs zodi.dic zodikey.dic zodikan.dic; do
+  cp "$kit/$f" "$run/$f"
+done
 cp "$kit/sample.zdi" "$run/sample.zdi"
-ZODI_BASE="$run/zodi." exec "$kit/zodi" "$run/sample.zdi"
+cd "$run"
+ZODI_BASE="$run/zodi." exec "$kit/zodi" sample.zdi

@@ -78,8 +78,11 @@ bool read_device_line(char* line) {
 bool seek_device_list() {
   char line[DEVICE_LINE_CAP];
   if (device_messages.file == nullptr) return false;
-  long from = device_messages.list_place >= 0 ? device_messages.list_place : DEVICE_BODY_START;
-  if (std::fseek(device_messages.file, from, SEEK_SET) != 0) return false;
+  if (device_messages.list_place >= 0) {
+    if (std::fseek(device_messages.file, device_messages.list_place, SEEK_SET) != 0) return false;
+    return read_device_line(line);
+  }
+  if (std::fseek(device_messages.file, DEVICE_BODY_START, SEEK_SET) != 0) return false;
   for (;;) {
     long start = std::ftell(device_messages.file);
     if (!read_device_line(line)) return false;
@@ -310,7 +313,6 @@ void device_message(int n) {
     int counted = 0;
     bool found = false;
     if (seek_device_list()) {
-      read_device_line(line);  // the marker itself
       while (read_device_line(line)) {
         if (line[0] == '\0') continue;
         if (++counted == n) {

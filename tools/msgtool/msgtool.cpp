@@ -11,7 +11,9 @@
 //   - help sections 0 to 8 exist;
 //   - every line converts to code page 932.
 //
-// usage: msgtool SOURCE FORMATS OUTPUT [HIGHEST]
+// usage: zodi-msgtool SOURCE FORMATS OUTPUT [HIGHEST]
+//        zodi-msgtool --text SOURCE OUTPUT   (only the conversion, for the
+//                                             kit's other text files)
 #include <iconv.h>
 
 #include <cerrno>
@@ -95,7 +97,35 @@ bool to_cp932(iconv_t cd, const std::string& in, std::string* out) {
 
 }  // namespace
 
+// UTF-8 text to code page 932 with CR LF line ends.
+int convert_text(const char* source, const char* output) {
+  std::ifstream f(source, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "msgtool: cannot read %s\n", source);
+    return 1;
+  }
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 1;
+  std::string out, line, converted;
+  int number = 0, errors = 0;
+  while (std::getline(f, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!to_cp932(cd, line, &converted)) {
+      std::fprintf(stderr, "%s:%d: not representable in code page 932\n", source, number);
+      ++errors;
+    }
+    out += converted + "\r\n";
+  }
+  iconv_close(cd);
+  if (errors) return 1;
+  std::ofstream o(output, std::ios::binary | std::ios::trunc);
+  o.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return o ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--text") == 0) return convert_text(argv[2], argv[3]);
   if (argc < 4) {
     std::fprintf(stderr, "usage: msgtool SOURCE FORMATS OUTPUT [HIGHEST]\n");
     return 1;
