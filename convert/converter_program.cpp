@@ -15,6 +15,12 @@ bool copy_name(const char* arg, char* out) {
   return true;
 }
 
+// Removes what a failed conversion wrote; a device or pipe named as the
+// output is left alone.
+void remove_incomplete(const char* output) {
+  if (file_is_regular(output)) file_delete(output);
+}
+
 }  // namespace
 
 bool converter_start(int argc, char** argv, const char* program, int output_mode, ConverterRun* run) {
@@ -34,7 +40,8 @@ bool converter_start(int argc, char** argv, const char* program, int output_mode
     fclose(dic);
     return false;
   }
-  if (output_mode == OUTPUT_DELETE_FIRST) file_delete(run->output);
+  // Only a regular file is deleted: a device named as the output stays.
+  if (output_mode == OUTPUT_DELETE_FIRST && file_is_regular(run->output)) file_delete(run->output);
   run->out = dos_fopen(run->output, output_mode == OUTPUT_DELETE_FIRST ? "w+b" : "wb");
   // A file longer than the area is read as far as it fits; only its first
   // 256 bytes, the CellTable, matter here.
@@ -44,7 +51,7 @@ bool converter_start(int argc, char** argv, const char* program, int output_mode
   fclose(run->in);
   if (run->out) {
     fclose(run->out);
-    file_delete(run->output);
+    remove_incomplete(run->output);
   }
   return false;
 }
@@ -54,6 +61,6 @@ int converter_finish(ConverterRun* run, int rc, bool keep_empty_output) {
   if (fclose(run->out) != 0 && rc == CONVERT_OK) rc = CONVERT_WRITE_FAILED;
   if (rc == CONVERT_OK) return CONVERTER_EXIT_DONE;
   // An incomplete output is not left behind to be taken for a whole one.
-  if (!(keep_empty_output && rc == CONVERT_BAD_HEADER)) file_delete(run->output);
+  if (!(keep_empty_output && rc == CONVERT_BAD_HEADER)) remove_incomplete(run->output);
   return CONVERTER_EXIT_FAILED;
 }

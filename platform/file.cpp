@@ -216,3 +216,8 @@ int file_exists(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 ? 1 : 0;
 }
+
+int file_is_regular(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}

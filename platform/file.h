@@ -56,3 +56,6 @@ long file_length(FILE* f);
 
 // 1 if a file (of any kind) exists at path, else 0.
 int file_exists(const char* path);
+
+// 1 if path names an existing regular file (not a device, pipe or folder).
+int file_is_regular(const char* path);

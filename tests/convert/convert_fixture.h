@@ -14,8 +14,8 @@ struct ConvertFolder {
   zodi_test::TempDir dir;
   ConvertFolder() { zodi_test::copy_file_bytes(kit_program("zodi.dic"), dir.file("zodi.dic")); }
   std::string file(const std::string& name) const { return dir.file(name); }
-  RunResult run(const std::string& program, const std::vector<std::string>& args) const {
-    return run_in(dir.path(), kit_program(program), args);
+  RunResult run(const std::string& program, const std::vector<std::string>& args, long file_size_limit = 0) const {
+    return run_in(dir.path(), kit_program(program), args, {"ZODI_CODESET=utf8"}, file_size_limit);
   }
 };
 

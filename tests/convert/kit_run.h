@@ -3,7 +3,9 @@
 // output and error captured, and waits for its exit status.
 #pragma once
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +30,10 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// file_size_limit > 0 makes every write beyond that many bytes of a file
+// fail (as on a full disk), for the programs' write-failure paths.
 inline RunResult run_in(const std::string& cwd, const std::string& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env = {"ZODI_CODESET=utf8"}) {
+                        const std::vector<std::string>& env = {"ZODI_CODESET=utf8"}, long file_size_limit = 0) {
   RunResult r;
   std::string out_path = cwd + "/.run_stdout", err_path = cwd + "/.run_stderr";
   pid_t pid = fork();
@@ -40,6 +44,11 @@ inline RunResult run_in(const std::string& cwd, const std::string& program, cons
     dup2(o, STDOUT_FILENO);
     dup2(e, STDERR_FILENO);
     for (const std::string& kv : env) putenv(const_cast<char*>(kv.c_str()));
+    if (file_size_limit > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      struct rlimit lim = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -97,6 +97,15 @@ TEST(Zodiexp, FailuresEndWithStatusOne) {
   }
 }
 
+TEST(Zodiexp, AWriteFailureFailsAndLeavesNoFile) {
+  ConvertFolder f;
+  std::string body;
+  for (int i = 0; i < 100; i++) body += "A B C D E F G H \r\n";
+  write_file(f.file("in.zdi"), HEADER + body);  // a binary cell file of 902 bytes
+  EXPECT_EQ(f.run("zodiexp", {"in.zdi", "out.bin"}, 500).status, 1);
+  EXPECT_FALSE(zodi_test::file_exists(f.file("out.bin")));
+}
+
 TEST(Zodiexp, BackThroughZodiimpKeepsCellsAndLines) {
   ConvertFolder f;
   std::string body = "A B 1!\r\n  = =0\x0c #1J ,!\r\n\r\nQ Q1\r\n";

@@ -126,6 +126,14 @@ TEST(Zodiimp, FailuresEndWithStatusOne) {
   }
 }
 
+TEST(Zodiimp, AWriteFailureFailsAndLeavesNoDocument) {
+  ConvertFolder f;
+  write_file(f.file("in.bin"), records(40, 32) + "\xff");  // a document of 2,704 bytes
+  kit_test::RunResult r = f.run("zodiimp", {"in.bin", "out.zdi"}, 1000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(zodi_test::file_exists(f.file("out.zdi")));
+}
+
 TEST(Zodiimp, CellMissingFromTheTableFailsAndLeavesNoDocument) {
   ConvertFolder f;
   std::string dic = read_file(f.file("zodi.dic"));

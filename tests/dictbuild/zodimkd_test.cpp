@@ -108,6 +108,18 @@ TEST(Zodimkd, ASourceThatCannotBeReadFailsLikeAMissingOne) {
   EXPECT_EQ(r.out.find("End."), std::string::npos);
 }
 
+TEST(Zodimkd, AWriteFailureIsReportedAndFails) {
+  TempDir dir;
+  write_file(dir.file("zodi.da1"), read_file(kit_test::kit_program("zodi.da1")));
+  write_file(dir.file("zodi.da2"), read_file(kit_test::kit_program("zodi.da2")));
+  write_file(dir.file("zodi.ke1"), "");
+  // zodi.dic needs about 1,000 bytes; writes beyond 300 fail as on a full disk.
+  kit_test::RunResult r = run_in(dir.path(), kit_program("zodimkd"), {}, {"ZODI_CODESET=utf8"}, 300);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("ファイル zodi.dic に書き込めません。\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("zodi.ke1"), std::string::npos);  // stops before the key pass
+}
+
 TEST(Zodimkd, ProgressIsShiftJisOnAShiftJisTerminal) {
   TempDir dir;
   for (const char* name : {"zodi.da1", "zodi.da2", "zodi.ke1"}) write_file(dir.file(name), "");

@@ -132,6 +132,9 @@ TEST_F(FileTest, TruncateLengthDeleteExists) {
   EXPECT_EQ(get(), "0123x");
 
   EXPECT_EQ(file_exists(path_.c_str()), 1);
+  EXPECT_EQ(file_is_regular(path_.c_str()), 1);
+  EXPECT_EQ(file_is_regular(dir_.c_str()), 0);
+  EXPECT_EQ(file_is_regular("/dev/null"), 0);
   EXPECT_EQ(file_delete(path_.c_str()), FILE_OK);
   EXPECT_EQ(file_exists(path_.c_str()), 0);
   EXPECT_EQ(file_delete(path_.c_str()), FILE_FAILED);
