@@ -35,6 +35,7 @@ class DeviceUser : public ::testing::Test {
     ASSERT_TRUE(zodi_test::write_file(doc, zodi_test::make_document(kBody)));
     ASSERT_TRUE(zodi_test::write_file(folder.config(), "-x=1\n-y=1\n-z=40\n-i=1\n"));
     RunOptions o = device_e2e::editor_options(folder, doc, folder.file("device.sock"));
+    line_options(&o);
     ASSERT_TRUE(editor.start(o));
     ASSERT_TRUE(device.accept(&editor)) << editor.screen().text();
   }
@@ -42,6 +43,9 @@ class DeviceUser : public ::testing::Test {
   void TearDown() override {
     if (editor.running()) editor.wait_exit(100);
   }
+
+  // The serial line: an unpaced 16550A unless a test asks for another.
+  virtual void line_options(RunOptions*) {}
 
   // Waits for a display other than the one shown before: a device message.
   void wait_message_instead_of(const std::string& line) {
@@ -159,6 +163,37 @@ TEST_F(DeviceUser, HelpOpensAndClosesFromTheDevice) {
   device.esc();  // nothing changed: no question
   EXPECT_TRUE(device.wait_closed(&editor));
   EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
+}
+
+// A line at 9600 baud into a UART without a FIFO hands the editor each key
+// packet a byte at a time; every packet must still be taken whole.
+class SlowLineDeviceUser : public DeviceUser {
+ protected:
+  void line_options(RunOptions* o) override {
+    o->env.erase("ZODI_COM1_PACE");
+    o->env["ZODI_UART"] = "8250";
+  }
+};
+
+TEST_F(SlowLineDeviceUser, KeyPacketsThatArriveByteByByteAreTakenWhole) {
+  ASSERT_TRUE(device.wait_display(&editor, padded(kLine1), 0));
+  for (int round = 0; round < 3; ++round) {
+    device.cursor_key(DEVICE_CUR_DOWN);
+    ASSERT_TRUE(device.wait_display(&editor, padded(kLine2))) << "round " << round;
+    device.cursor_key(DEVICE_CUR_UP);
+    ASSERT_TRUE(device.wait_display(&editor, padded(kLine1))) << "round " << round;
+  }
+  device.route(2);
+  ASSERT_TRUE(device.wait_display(&editor, padded(kLine1), 1));
+  device.chord("1245");
+  ASSERT_TRUE(device.wait_display(&editor, padded(cells("AGBC")), 2));
+  device.esc();
+  wait_message_instead_of(padded(cells("AGBC")));
+  device.enter();
+  EXPECT_TRUE(device.wait_closed(&editor));
+  EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
+  EXPECT_EQ(zodi_test::read_file(doc),
+            zodi_test::make_document(cells("AGBC") + "\r\n" + kLine2 + "\r\n" + kLine3 + "\r\n"));
 }
 
 }  // namespace
