@@ -197,20 +197,6 @@ speed_t nearest_speed(uint32_t baud) {
 
 }  // namespace
 
-uint16_t com_queue_room(const ComQueue& q) { return COM_QUEUE_SIZE - q.count; }
-
-void com_queue_put(ComQueue& q, uint8_t byte) {
-  q.bytes[(q.head + q.count) % COM_QUEUE_SIZE] = byte;
-  q.count++;
-}
-
-uint8_t com_queue_get(ComQueue& q) {
-  uint8_t byte = q.bytes[q.head];
-  q.head = static_cast<uint16_t>((q.head + 1) % COM_QUEUE_SIZE);
-  q.count--;
-  return byte;
-}
-
 void com_open(ComFarEnd& end, int number) {
   std::memset(&end, 0, sizeof end);
   end.fd = -1;
@@ -243,8 +229,8 @@ void com_open(ComFarEnd& end, int number) {
 void com_hang_up(ComFarEnd& end) {
   if (end.fd >= 0) close(end.fd);
   end.fd = -1;
-  end.in.count = 0;
-  end.out.count = 0;
+  queue_clear(end.in);
+  queue_clear(end.out);
 }
 
 void com_close(ComFarEnd& end) {
@@ -276,11 +262,11 @@ bool com_receives(const ComFarEnd& end) { return end.fd >= 0 && end.kind != COM_
 void com_read(ComFarEnd& end) {
   if (!com_receives(end)) return;
   uint8_t chunk[COM_QUEUE_SIZE];
-  uint16_t room = com_queue_room(end.in);
+  uint16_t room = queue_room(end.in);
   if (room == 0) return;
   ssize_t n = read(end.fd, chunk, room);
   if (n > 0) {
-    for (ssize_t i = 0; i < n; i++) com_queue_put(end.in, chunk[i]);
+    for (ssize_t i = 0; i < n; i++) queue_put(end.in, chunk[i]);
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     if (end.kind != COM_PTY) com_hang_up(end);  // a pty's slave reopens
   }

@@ -18,14 +18,12 @@
 
 #include <cstdint>
 
+#include "platform/pc_byte_queue.h"
+
 constexpr int COM_QUEUE_SIZE = 4096;
 constexpr int COM_PATH_CAP = 1024;  // a path of up to 1,023 bytes
 
-struct ComQueue {
-  uint8_t bytes[COM_QUEUE_SIZE];
-  uint16_t head;   // oldest byte
-  uint16_t count;  // bytes held
-};
+using ComQueue = ByteQueue<COM_QUEUE_SIZE>;
 
 enum ComKind : uint8_t { COM_NONE, COM_DEVICE, COM_PTY, COM_UNIX, COM_TCP, COM_FILE };
 
@@ -74,8 +72,3 @@ uint8_t com_modem_lines(const ComFarEnd& end);
 // True while the far end still has sent bytes to take: the out queue, or
 // for a pty what its peer has not read yet (lost if the master closes).
 bool com_unsent(const ComFarEnd& end);
-
-// Queue helpers.
-uint16_t com_queue_room(const ComQueue& q);
-void com_queue_put(ComQueue& q, uint8_t byte);
-uint8_t com_queue_get(ComQueue& q);

@@ -245,12 +245,12 @@ bool step_ports(int64_t now) {
   for (PcPort& p : machine.ports) {
     UartChip& u = p.uart;
     bool loop = (u.mcr & UART_MCR_LOOP) != 0;
-    if (uart_tx_due(u, now) && (loop || p.far.fd < 0 || com_queue_room(p.far.out) > 0)) {
+    if (uart_tx_due(u, now) && (loop || p.far.fd < 0 || queue_room(p.far.out) > 0)) {
       uint8_t byte = uart_tx_finish(u, now);
       if (loop) {
         uart_receive(u, byte, now);
       } else if (p.far.fd >= 0) {
-        com_queue_put(p.far.out, byte);
+        queue_put(p.far.out, byte);
       }
       moved = true;
     }
@@ -258,7 +258,7 @@ bool step_ports(int64_t now) {
       int64_t char_time = uart_char_time(u);
       if (p.rx_due == UART_NEVER) p.rx_due = now + char_time;
       if (p.rx_due <= now) {
-        uart_receive(u, com_queue_get(p.far.in), now);
+        uart_receive(u, queue_get(p.far.in), now);
         int64_t start = p.rx_due < now - char_time ? now - char_time : p.rx_due;
         p.rx_due = p.far.in.count > 0 ? start + char_time : UART_NEVER;
         moved = true;
@@ -283,7 +283,7 @@ int64_t next_event() {
   int64_t next = UART_NEVER;
   for (const PcPort& p : machine.ports) {
     bool loop = (p.uart.mcr & UART_MCR_LOOP) != 0;
-    bool line_free = loop || p.far.fd < 0 || com_queue_room(p.far.out) > 0;
+    bool line_free = loop || p.far.fd < 0 || queue_room(p.far.out) > 0;
     int64_t t = uart_next_event(p.uart, line_free);
     if (t < next) next = t;
     if (!loop && p.far.in.count > 0 && p.rx_due < next) next = p.rx_due;
@@ -303,7 +303,7 @@ void wait_and_transfer(Lock& lock, bool now_busy) {
   for (int i = 0; i < PC_COM_COUNT; i++) {
     ComFarEnd& far = machine.ports[i].far;
     short events = 0;
-    if (com_receives(far) && com_queue_room(far.in) > 0) events |= POLLIN;
+    if (com_receives(far) && queue_room(far.in) > 0) events |= POLLIN;
     if (far.fd >= 0 && far.out.count > 0) events |= POLLOUT;
     if (events == 0) continue;
     fds[n] = {far.fd, events, 0};

@@ -14,23 +14,6 @@ const uint8_t trigger_levels[4] = {1, 4, 8, 14};
 
 uint8_t fifo_depth(const UartChip& uart) { return uart.fifo_enabled ? UART_FIFO_SIZE : 1; }
 
-void fifo_push(UartFifo& fifo, uint8_t byte) {
-  fifo.bytes[(fifo.head + fifo.count) % UART_FIFO_SIZE] = byte;
-  fifo.count++;
-}
-
-uint8_t fifo_pop(UartFifo& fifo) {
-  uint8_t byte = fifo.bytes[fifo.head];
-  fifo.head = static_cast<uint8_t>((fifo.head + 1) % UART_FIFO_SIZE);
-  fifo.count--;
-  return byte;
-}
-
-void fifo_clear(UartFifo& fifo) {
-  fifo.head = 0;
-  fifo.count = 0;
-}
-
 // Recomputes the modem lines the MSR shows and latches their changes: in
 // loopback DTR, RTS, OUT1 and OUT2 come back as DSR, CTS, RI and DCD.
 void update_lines(UartChip& uart) {
@@ -53,14 +36,14 @@ void update_lines(UartChip& uart) {
 // Moves the oldest waiting character into the shift register, its stop bit
 // due one character time after start.
 void load_shift_register(UartChip& uart, int64_t start) {
-  uart.tsr = fifo_pop(uart.tx);
+  uart.tsr = queue_get(uart.tx);
   uart.tsr_busy = true;
   uart.tsr_done = start + uart_char_time(uart);
   if (uart.tx.count == 0) uart.thre_pending = true;
 }
 
 uint8_t read_rbr(UartChip& uart, int64_t now) {
-  if (uart.rx.count > 0) uart.last_rbr = fifo_pop(uart.rx);
+  if (uart.rx.count > 0) uart.last_rbr = queue_get(uart.rx);
   uart.rx_activity = now;
   uart.timeout_pending = false;
   return uart.last_rbr;
@@ -70,9 +53,9 @@ void write_thr(UartChip& uart, uint8_t value, int64_t now) {
   if (uart.tx.count >= fifo_depth(uart)) {
     // A full FIFO ignores the byte; a full THR is overwritten, as on the chips.
     if (uart.fifo_enabled) return;
-    fifo_clear(uart.tx);
+    queue_clear(uart.tx);
   }
-  fifo_push(uart.tx, value);
+  queue_put(uart.tx, value);
   uart.thre_pending = false;
   if (!uart.tsr_busy) load_shift_register(uart, now);
 }
@@ -101,11 +84,11 @@ void write_fcr(UartChip& uart, uint8_t value) {
   uart.fifo_enabled = enable;
   if (enable) uart.trigger = trigger_levels[(value & UART_FCR_TRIGGER) >> 6];
   if (clear_rx) {
-    fifo_clear(uart.rx);
+    queue_clear(uart.rx);
     uart.timeout_pending = false;
   }
   if (clear_tx && uart.tx.count > 0) {
-    fifo_clear(uart.tx);
+    queue_clear(uart.tx);
     uart.thre_pending = true;
   }
 }
@@ -196,15 +179,15 @@ void uart_receive(UartChip& uart, uint8_t byte, int64_t now) {
   uart.rx_activity = now;
   uart.timeout_pending = false;
   if (uart.rx.count < fifo_depth(uart)) {
-    fifo_push(uart.rx, byte);
+    queue_put(uart.rx, byte);
     return;
   }
   // Overrun: with FIFOs the new character is lost, without them it replaces
   // the unread one.
   uart.line_errors |= UART_LSR_OE;
   if (!uart.fifo_enabled) {
-    fifo_clear(uart.rx);
-    fifo_push(uart.rx, byte);
+    queue_clear(uart.rx);
+    queue_put(uart.rx, byte);
   }
 }
 

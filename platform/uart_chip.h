@@ -22,17 +22,15 @@
 
 #include <cstdint>
 
+#include "platform/pc_byte_queue.h"
+
 enum UartModel : uint8_t { UART_MODEL_8250, UART_MODEL_16450, UART_MODEL_16550A };
 
 constexpr int UART_FIFO_SIZE = 16;
 constexpr int64_t UART_NEVER = INT64_MAX;  // no event pending
 
 // A byte queue of FIFO depth; also the one-byte RBR and THR.
-struct UartFifo {
-  uint8_t bytes[UART_FIFO_SIZE];
-  uint8_t head;   // oldest byte
-  uint8_t count;  // bytes held
-};
+using UartFifo = ByteQueue<UART_FIFO_SIZE>;
 
 struct UartChip {
   UartModel model;
