@@ -36,6 +36,8 @@ double cpu_seconds() {
 
 TEST(PcMachine, StartsOnFirstTouchAndStopsCleanly) {
   fresh_machine({});
+  inportb(0x3F8 + UART_LSR);  // once first: a sanitizer may start a helper thread
+  pc_machine_stop();
   int before = thread_count();
   inportb(0x3F8 + UART_LSR);
   EXPECT_EQ(thread_count(), before + 1);
