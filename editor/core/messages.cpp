@@ -2,7 +2,6 @@
 // messages.h).
 #include "editor/core/messages.h"
 
-#include <cstdarg>
 #include <cstring>
 
 #include "editor/core/configuration.h"
@@ -103,61 +102,60 @@ void put_bytes(char* out, int cap, int* len, const char* s, size_t n) {
   out[*len] = '\0';
 }
 
-// printf with only %d, %ld, %s and %% (flags, width and precision allowed).
-// Any other conversion is copied as it stands and takes no argument, so a
-// catalogue text can never make the formatter read a value it was not given.
-void format_catalogue(char* out, int cap, const char* fmt, va_list args) {
+// The message formatter: only %d, %ld, %s and %% are formatted, each from a
+// value of its kind; anything else is copied as it stands.
+void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* args, int count) {
   int len = 0;
+  int next = 0;
   out[0] = '\0';
   for (const char* p = fmt; *p;) {
     if (*p != '%') {
-      const char* next = std::strchr(p, '%');
-      size_t n = next ? static_cast<size_t>(next - p) : std::strlen(p);
+      const char* pct = std::strchr(p, '%');
+      size_t n = pct ? static_cast<size_t>(pct - p) : std::strlen(p);
       put_bytes(out, cap, &len, p, n);
       p += n;
       continue;
     }
-    const char* spec_start = p++;
+    const char* start = p++;
+    if (*p == '%') {
+      put_bytes(out, cap, &len, "%", 1);
+      ++p;
+      continue;
+    }
     while (*p && std::strchr("-+ #0", *p)) ++p;
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '.') {
       ++p;
       while (*p >= '0' && *p <= '9') ++p;
     }
-    int is_long = 0;
-    if (*p == 'l') {
-      is_long = 1;
-      ++p;
-    }
-    char spec[32];
-    size_t spec_len = static_cast<size_t>(p - spec_start);
-    char piece[FORMAT_OUT_CAP];
-    if (spec_len + 3 > sizeof spec || (*p != 'd' && *p != 's' && *p != '%') ||
-        (is_long && *p != 'd')) {
-      size_t n = static_cast<size_t>(p - spec_start) + (*p ? 1 : 0);
-      put_bytes(out, cap, &len, spec_start, n);
-      p = spec_start + n;
+    int is_long = *p == 'l';
+    if (is_long) ++p;
+    char conv = *p;
+    size_t spec_len = static_cast<size_t>(p - start) + (conv ? 1 : 0);
+    bool number = conv == 'd' && next < count && args[next].kind == 'n';
+    bool text = conv == 's' && !is_long && next < count && args[next].kind == 's';
+    char spec[24];
+    if ((!number && !text) || spec_len >= sizeof spec) {
+      put_bytes(out, cap, &len, start, spec_len);
+      p = start + spec_len;
       continue;
     }
-    std::memcpy(spec, spec_start, spec_len);
-    spec[spec_len] = *p;
-    spec[spec_len + 1] = '\0';
+    std::memcpy(spec, start, spec_len);
+    spec[spec_len] = '\0';
+    char piece[FORMAT_OUT_CAP];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = 0;
-    if (*p == '%') {
-      n = std::snprintf(piece, sizeof piece, "%%");
-    } else if (*p == 's') {
-      const char* s = va_arg(args, const char*);
-      n = std::snprintf(piece, sizeof piece, spec, s ? s : "");
+    if (text) {
+      std::snprintf(piece, sizeof piece, spec, args[next].text ? args[next].text : "");
     } else if (is_long) {
-      n = std::snprintf(piece, sizeof piece, spec, va_arg(args, long));
+      std::snprintf(piece, sizeof piece, spec, static_cast<long>(args[next].number));
     } else {
-      n = std::snprintf(piece, sizeof piece, spec, va_arg(args, int));
+      std::snprintf(piece, sizeof piece, spec, static_cast<int>(args[next].number));
     }
 #pragma GCC diagnostic pop
-    if (n > 0) put_bytes(out, cap, &len, piece, std::strlen(piece));
-    ++p;
+    ++next;
+    put_bytes(out, cap, &len, piece, std::strlen(piece));
+    p = start + spec_len;
   }
 }
 
@@ -215,20 +213,14 @@ void show_message(int n) {
   console_write(text, std::strlen(text));
 }
 
-void format_message(char* out, int cap, int n, ...) {
+void format_message_args(char* out, int cap, int n, const MessageArg* args, int count) {
   if (cap <= 0) return;
-  va_list args;
-  va_start(args, n);
-  format_catalogue(out, cap, get_message(n), args);
-  va_end(args);
+  format_catalogue(out, cap, get_message(n), args, count);
 }
 
-void show_formatted(int n, ...) {
+void show_formatted_args(int n, const MessageArg* args, int count) {
   static char out[FORMAT_OUT_CAP];
-  va_list args;
-  va_start(args, n);
-  format_catalogue(out, FORMAT_OUT_CAP, get_message(n), args);
-  va_end(args);
+  format_catalogue(out, FORMAT_OUT_CAP, get_message(n), args, count);
   console_write(out, std::strlen(out));
 }
 

@@ -23,6 +23,10 @@ int read_log() {
   char line[LOG_LINE_CAP];
   if (std::fgets(line, sizeof line, f) == nullptr) line[0] = '\0';
   std::fclose(f);
+  return parse_log_line(line);
+}
+
+int parse_log_line(char* line) {
   // The position follows the last ";"; a line without one is no log of ours.
   char* semi = std::strrchr(line, ';');
   if (semi == nullptr) return 1;

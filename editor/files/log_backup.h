@@ -16,6 +16,10 @@
 // (a line without ";"), in which case nothing changes.
 int read_log();
 
+// The log's first line (changed in place): sets document_name, read_only
+// and resume_position as read_log does. 0, or 1 when it is no log line.
+int parse_log_line(char* line);
+
 // Writes the log line (nothing when the log cannot be created).
 void write_log();
 

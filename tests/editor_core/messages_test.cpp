@@ -100,6 +100,12 @@ TEST_F(Messages, FormatsTakeOnlyTheirConversions) {
   // Conversions the catalogue may not use are copied, never formatted.
   format_message(out, sizeof out, 1, 5);
   EXPECT_STREQ(out, "odd %x %n %5.2f end");
+  // An edited catalogue whose conversions differ from what the caller
+  // passes shows them instead of reading values that were never given.
+  format_message(out, sizeof out, 0, "text", 3);
+  EXPECT_STREQ(out, "n=%d v=%ld s=text %");  // a value is taken only by its own kind
+  format_message(out, sizeof out, 0);
+  EXPECT_STREQ(out, "n=%d v=%ld s=%s %");
   format_message(out, sizeof out, 2, 42, 7L, "xyz");
   EXPECT_STREQ(out, "[42  |007|xy]");
   // A result longer than the buffer is cut, never overrun.
