@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +96,13 @@ TEST(Zodiexp, FailuresEndWithStatusOne) {
       EXPECT_FALSE(zodi_test::file_exists(f.file("out.bin"))) << c.what;
     }
   }
+}
+
+TEST(Zodiexp, AReadFailureFailsAndLeavesNoFile) {
+  ConvertFolder f;
+  mkdir(f.file("in.zdi").c_str(), 0755);  // opens, but cannot be read
+  EXPECT_EQ(f.run("zodiexp", {"in.zdi", "out.bin"}).status, 1);
+  EXPECT_FALSE(zodi_test::file_exists(f.file("out.bin")));
 }
 
 TEST(Zodiexp, AWriteFailureFailsAndLeavesNoFile) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,13 @@ TEST(Zodiimp, FailuresEndWithStatusOne) {
       EXPECT_EQ(r.err, "usage: zodiimp input output\n");
     }
   }
+}
+
+TEST(Zodiimp, AReadFailureFailsAndLeavesNoDocument) {
+  ConvertFolder f;
+  mkdir(f.file("in.bin").c_str(), 0755);  // opens, but cannot be read
+  EXPECT_EQ(f.run("zodiimp", {"in.bin", "out.zdi"}).status, 1);
+  EXPECT_FALSE(zodi_test::file_exists(f.file("out.zdi")));
 }
 
 TEST(Zodiimp, AWriteFailureFailsAndLeavesNoDocument) {
