@@ -167,6 +167,19 @@ TEST_F(Settings, ChordTimeoutExpressions) {
   ASSERT_TRUE(shows(47, "7"));
 }
 
+// From cell entry, Ctrl+PgUp opens the settings at the chord time-out.
+TEST_F(Settings, CellEntryOpensTheSettingsAtTheChordTimeout) {
+  ASSERT_NO_FATAL_FAILURE(start("-z=40\n-a=12\n"));
+  editor.send(keys::kTab);
+  ASSERT_TRUE(shows(3));  // the cell entry screen's title
+  editor.send(keys::kCtrlPgUp);
+  ASSERT_TRUE(shows(26, "12"));
+  editor.send(keys::kEnter);
+  ASSERT_TRUE(shows(27, "12"));
+  editor.send(keys::kTab);
+  ASSERT_TRUE(shows(2));  // back in the edit screen
+}
+
 TEST_F(Settings, MeasuringTheChordTime) {
   ASSERT_NO_FATAL_FAILURE(start("-z=40\n-a=5\n"));
   open_settings();

@@ -70,8 +70,11 @@ TEST_F(DeviceUser, ReadsTypesBreaksDeletesAndSavesWithTheDeviceAlone) {
   ASSERT_TRUE(device.wait_display(&editor, padded(kLine2), 0));
   device.pan(DEVICE_FN_PAN_RIGHT);
   ASSERT_TRUE(device.wait_display(&editor, padded(kLine2.substr(80)), 0));
+  // A routing key over the second window's third cell: cell 43 of the line.
+  device.route(3);
+  ASSERT_TRUE(device.wait_display(&editor, padded(kLine2.substr(80)), 2));
   device.pan(DEVICE_FN_PAN_LEFT);
-  ASSERT_TRUE(device.wait_display(&editor, padded(kLine2), 0));
+  ASSERT_TRUE(device.wait_display(&editor, padded(kLine2), 2));
   device.cursor_key(DEVICE_CUR_DOWN);
   ASSERT_TRUE(device.wait_display(&editor, padded(kLine3)));
   device.cursor_key(DEVICE_CUR_UP);
