@@ -17,7 +17,7 @@ struct Case {
   const char* expected;  // UTF-8
 };
 
-constexpr char kTable[] = "/usr/share/liblouis/tables/ja-kantenji.utb";
+constexpr char kTable[] = ZODI_KANTENJI_TABLE_PATH;  // the table the build generated from
 
 std::string read_all(const std::string& path) {
   std::string s;
