@@ -65,11 +65,7 @@ void device_cursor(int16_t position) {
 }
 
 // Bytes of whole cells at the start of text (up to its first byte below 0x20).
-static int cell_bytes(const char* text) {
-  int n = 0;
-  while (static_cast<unsigned char>(text[n]) >= 0x20) n++;
-  return n - n % 2;
-}
+static int cell_bytes(const char* text) { return 2 * count_cells(text); }
 
 int send_cell_text(char* text, int capacity) {
   if (settings.device_on == 0 || !width_usable()) return BRAILLE_NOT_SENT;

@@ -8,7 +8,7 @@
 // Invariants: the screen cursor is saved before and restored after the status
 // field is written, so it stays on the current cell.
 // Calls: the line display (display_text, screen_print), the device window
-// (refresh_braille, send_cell_text), the device key half (device_flush),
+// (refresh_braille), the device key half (device_flush),
 // the position model (line_buffer, page_no, line_no, cursor_col),
 // configuration (show_text, device_on, device_keys, display_width,
 // chord_timeout, timeout_scale), keyboard (key_waiting, flush_keyboard),
