@@ -229,9 +229,9 @@ uint8_t next_key() {
 
 void reset_settings_screen() { pending_key = 0; }
 
-// The feedback of a key and the summary stay on the screen until the next
-// key: rows 3 to 22 are erased and the prompt shown again when that key
-// comes, and the feedback is printed below the prompt.
+// The summary and the feedback of a key stay on the screen until the next
+// key: rows 3 to 22 are erased and the prompt shown again only when that
+// key has come, not before it is read.
 void edit_settings() {
   device_message(DEVMSG_SETTINGS);
   show_message(MSG_TITLE);

@@ -13,11 +13,14 @@
 // a packet is taken whole or not at all (a header or data part that does not
 // complete within a few character times is dropped); cursor_col set here is
 // always within 0..line_cells.
-// Calls: the serial driver (port 0), messages (show_formatted), platform/clock (the short waits), the
-// shared editor state (ProgramMode, ext_key), configuration (device_on,
-// device_keys, display_width, insert_mode), the position model
-// (line_buffer, line_cells, cursor_col, count_cells), the braille output
-// (refresh_braille) and keyboard (get_key, key_waiting, flush_keyboard).
+// Also opens and closes the link (device_open, device_close) with the
+// editor's fixed port parameters and refuses a display width no window fits.
+// Calls: the serial driver (port 0), platform/clock (the short waits) and
+// platform/console_in (scan codes), the shared editor state (ProgramMode,
+// ext_key), configuration (device_on, device_keys, display_width,
+// insert_mode), messages (show_formatted), the position model (line_buffer,
+// line_cells, cursor_col, count_cells), the braille output (refresh_braille)
+// and keyboard (get_key, key_waiting, flush_keyboard).
 #pragma once
 
 #include <cstdint>
