@@ -156,6 +156,12 @@ TEST(DevsimKeys, TerminalSequences) {
   decode("\x1b", false, &used);
   EXPECT_EQ(used, 0);
   EXPECT_EQ(decode("\x1b", true).kind, SIMKEY_ESC);
+  // An unfinished sequence is dropped whole once no more bytes come.
+  for (const char* unfinished : {"\x1b[", "\x1b[12;", "\x1bO"}) {
+    SimKey k = decode(unfinished, true, &used);
+    EXPECT_EQ(k.kind, SIMKEY_UNKNOWN) << unfinished + 1;
+    EXPECT_EQ(used, static_cast<int>(std::strlen(unfinished)));
+  }
   SimKey click = decode("\x1b[<0;7;3M");
   EXPECT_EQ(click.kind, SIMKEY_CLICK);
   EXPECT_EQ(click.x, 7);

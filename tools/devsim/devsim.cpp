@@ -240,7 +240,8 @@ int run(Sim* s) {
         break;
       }
       input_count += static_cast<int>(got);
-      if (!handle_input(s, input, &input_count, false)) break;
+      // A full buffer that holds no whole key is an overlong sequence.
+      if (!handle_input(s, input, &input_count, input_count == INPUT_CAP)) break;
       changed = true;
     }
     if (n > 1 && p[1].revents && s->link_fd >= 0) {

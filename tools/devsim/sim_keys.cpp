@@ -164,11 +164,15 @@ int sim_decode_key(const uint8_t* b, int n, bool at_pause, SimKey* key) {
     *key = key_of(SIMKEY_ESC);
     return 1;
   }
-  if (b[1] == '[') return decode_csi(b, n, key);
-  if (b[1] == 'O') {
-    if (n < 3) return 0;
-    *key = key_of(letter_key(b[2]));
-    return 3;
+  if (b[1] == '[' || b[1] == 'O') {
+    int used = b[1] == '[' ? decode_csi(b, n, key) : (n < 3 ? 0 : 3);
+    if (used == 3 && b[1] == 'O') *key = key_of(letter_key(b[2]));
+    if (used > 0) return used;
+    if (!at_pause) return 0;
+    // A sequence that stays unfinished is dropped whole, so that it never
+    // holds up the keys after it.
+    *key = key_of(SIMKEY_UNKNOWN);
+    return n;
   }
   // ESC followed by something else: the Esc key, then that byte on its own.
   *key = key_of(SIMKEY_ESC);

@@ -43,8 +43,9 @@ struct SimKey {
 };
 
 // Decodes one key from the start of bytes. Returns the bytes it used, or 0
-// when the bytes are the start of a longer sequence (read more; a lone ESC
-// that stays alone is Esc: pass at_pause true then).
+// when the bytes are the start of a longer sequence (read more). When no
+// more bytes have come for a while, pass at_pause true: a lone ESC is then
+// the Esc key and an unfinished sequence is dropped whole.
 int sim_decode_key(const uint8_t* bytes, int count, bool at_pause, SimKey* key);
 
 // The chord and routing number being typed.
