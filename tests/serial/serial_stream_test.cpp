@@ -152,4 +152,50 @@ TEST(SerialStream, UnixSocketBothWays) {
   }
 }
 
+// A serial device path: the test holds the master of a pseudo-terminal and
+// names its slave as the device, whose termios show what the UART was given.
+// (A pty keeps the speed, stop bits and parity sense, but always reports 8
+// data bits without parity, so those two are not checked here.)
+TEST(SerialDevice, TermiosFollowsDivisorAndLineControl) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  char slave[128];
+  ASSERT_EQ(ptsname_r(master, slave, sizeof slave), 0);
+  int watch = open(slave, O_RDWR | O_NOCTTY);  // keeps the slave's settings readable
+  fresh_machine({{"ZODI_COM1", slave}, {"ZODI_COM1_PACE", "0"}});
+  struct Case {
+    uint16_t baud_index;
+    uint8_t line_control;
+    speed_t speed;
+    tcflag_t cflag;
+  };
+  const Case cases[] = {{7, 0x03, B9600, 0},
+                        {11, 0x1E, B115200, CSTOPB},
+                        {4, 0x0A, B1200, PARODD}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud_index);
+    SerialParams p = editor_params(rings);
+    p.baud_index = c.baud_index;
+    p.line_control = c.line_control;
+    ASSERT_EQ(serial_open(0, &p), SERIAL_OK);
+    termios t;
+    ASSERT_EQ(tcgetattr(watch, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), c.speed);
+    EXPECT_EQ(t.c_cflag & (PARODD | CSTOPB), c.cflag);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u) << "raw: bytes pass unchanged";
+    ASSERT_EQ(serial_putc(0, 'k'), SERIAL_OK);
+    char got = 0;
+    pollfd pf{master, POLLIN, 0};
+    ASSERT_EQ(poll(&pf, 1, 5000), 1);
+    ASSERT_EQ(read(master, &got, 1), 1);
+    EXPECT_EQ(got, 'k');
+    EXPECT_EQ(serial_close(0), SERIAL_OK);
+  }
+  pc_machine_stop();
+  close(watch);
+  close(master);
+}
+
 }  // namespace
