@@ -137,6 +137,27 @@ TEST(FilesMenu, PageNumbersNegativeCancels) {
   EXPECT_EQ(s.doc(), document(body));
 }
 
+TEST(FilesMenu, ReadOnlyDocumentsAreNotNumberedCleanedOrSplit) {
+  const std::string doc = document(cells(30) + "    \r\nQ \f R \r\n", 32, 18, 2);
+  struct Case {
+    const char* key;
+    int after;  // the message that follows the refusal
+  } cases[] = {{"P", 21}, {"X", 21}, {"B", 110}};
+  for (const auto& c : cases) {
+    Session s;
+    s.put("doc.zdi", doc);
+    ASSERT_TRUE(s.start({"/R"})) << c.key;
+    ASSERT_TRUE(s.menu());
+    s.keys(c.key);
+    ASSERT_TRUE(s.expect(158)) << c.key;
+    ASSERT_TRUE(s.expect(c.after)) << c.key;
+    s.keys(c.after == 110 ? " " : keys::kTab);
+    ASSERT_TRUE(s.expect(2)) << c.key;
+    ASSERT_TRUE(s.quit()) << c.key;
+    EXPECT_EQ(zodi_test::read_file(s.folder.work_copy()), doc) << c.key;
+  }
+}
+
 TEST(FilesMenu, ReportListsPagesWithOverLongLines) {
   struct Case {
     const char* name;

@@ -45,6 +45,19 @@ TEST(FilesSplitJoin, InsertsPagesTwoToThreeInFrontOfTheCurrentLine) {
   EXPECT_EQ(s.doc(), document("X \r\n" + pages + "Y \r\n", 32, 18, 3));
 }
 
+TEST(FilesSplitJoin, InsertedPagesDoNotRunIntoTheCurrentLine) {
+  Session s;
+  s.put("doc.zdi", document("X \r\n"));
+  s.put("src.zdi", document("A \f B ", 32, 18, 2));  // the last line has no break
+  ASSERT_TRUE(s.start());
+  ASSERT_TRUE(s.menu());
+  command(s, "<", {"2", "2", "src.zdi"});
+  ASSERT_TRUE(s.expect(99, {"4"}));
+  ASSERT_TRUE(back_to_edit(s));
+  ASSERT_TRUE(s.save_and_quit());
+  EXPECT_EQ(s.doc(), document("B \r\nX \r\n"));
+}
+
 TEST(FilesSplitJoin, InsertInReadOnlyModeChangesNothing) {
   Session s;
   const std::string doc = document("X \r\n");
