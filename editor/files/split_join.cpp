@@ -9,6 +9,7 @@
 #include "editor/core/messages.h"
 #include "editor/document/position.h"
 #include "platform/file.h"
+#include "platform/file_replace.h"
 
 int16_t cancel_count = 0;
 
@@ -88,6 +89,17 @@ int prompt_page_range(int device_msg, int32_t* first, int32_t* last) {
   return PAGES_DONE;
 }
 
+// 1 when name is the working copy or the scratch file: writing a new
+// document there would destroy what the command reads.
+int names_editor_file(const char* name) {
+  static const char* const OWN_SUFFIXES[] = {"zdj", "tmp"};
+  char own[NAME_CAP];
+  for (const char* suffix : OWN_SUFFIXES) {
+    if (build_name(own, NAME_CAP, prog_base, suffix) == 0 && file_same(name, own)) return 1;
+  }
+  return 0;
+}
+
 // Reads the output name, completes "?" names, asks before overwriting an
 // existing file and creates the file.
 int prompt_output_name(int prompt, int result_msg, FILE** out) {
@@ -98,7 +110,7 @@ int prompt_output_name(int prompt, int result_msg, FILE** out) {
     if (number_name(name, NAME_CAP) != 0) return cancel_command();
     show_formatted(result_msg, name);
   }
-  if (name[0] == '\0') return cancel_command();
+  if (name[0] == '\0' || names_editor_file(name)) return cancel_command();
   if (!file_missing(name)) {
     show_message(104);
     if (get_key() != KEY_ENTER) return cancel_command();

@@ -196,6 +196,8 @@ TEST(FilesSplitJoin, ACancelAtEveryPromptChangesNothing) {
       {"write: the last page before the first", ">", {"2", "1"}},
       {"write: no name", ">", {"1", "1", ""}},
       {"write: a file that cannot be created", ">", {"1", "1", "no/such/folder/out.zdi"}},
+      {"write: onto the working copy", ">", {"1", "1", "zodi.zdj"}},
+      {"split: onto the working copy", "B", {"2", "zodi.zdj"}},
       {"split: a negative page", "B", {"-1"}},
       {"split: no name", "B", {"1", ""}},
   };
