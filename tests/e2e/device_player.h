@@ -58,6 +58,8 @@ class DevicePlayer {
   DevicePlayer& operator=(const DevicePlayer&) = delete;
 
   bool listening() const { return listen_fd_ >= 0; }
+  // The dot layout the editor sends in (its -k= option).
+  void set_layout(int layout) { layout_ = layout; }
   bool connected() const { return link_fd_ >= 0; }
   const SimDisplay& display() const { return display_; }
 
@@ -87,7 +89,7 @@ class DevicePlayer {
   // The display's cells as cell characters.
   std::string text() const {
     char out[2 * SIM_DISPLAY_CAP + 1];
-    sim_display_text(&display_, SIM_LAYOUT_DOTBYTE, out);
+    sim_display_text(&display_, layout_, out);
     return out;
   }
 
@@ -150,6 +152,7 @@ class DevicePlayer {
   std::string path_;
   int listen_fd_ = -1;
   int link_fd_ = -1;
+  int layout_ = SIM_LAYOUT_DOTBYTE;
   SimDisplay display_;
   SimReceiver receiver_;
 };

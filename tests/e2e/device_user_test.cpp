@@ -33,7 +33,7 @@ class DeviceUser : public ::testing::Test {
     ASSERT_TRUE(device.listening());
     doc = folder.file("book.zdi");
     ASSERT_TRUE(zodi_test::write_file(doc, zodi_test::make_document(kBody)));
-    ASSERT_TRUE(zodi_test::write_file(folder.config(), "-x=1\n-y=1\n-z=40\n-i=1\n"));
+    ASSERT_TRUE(zodi_test::write_file(folder.config(), "-x=1\n-y=1\n-z=40\n-i=1\n" + options()));
     RunOptions o = device_e2e::editor_options(folder, doc, folder.file("device.sock"));
     line_options(&o);
     ASSERT_TRUE(editor.start(o));
@@ -46,6 +46,8 @@ class DeviceUser : public ::testing::Test {
 
   // The serial line: an unpaced 16550A unless a test asks for another.
   virtual void line_options(RunOptions*) {}
+  // Configuration lines beyond the device's.
+  virtual std::string options() { return ""; }
 
   // Waits for a display other than the one shown before: a device message.
   void wait_message_instead_of(const std::string& line) {
@@ -197,6 +199,26 @@ TEST_F(SlowLineDeviceUser, KeyPacketsThatArriveByteByByteAreTakenWhole) {
   EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
   EXPECT_EQ(zodi_test::read_file(doc),
             zodi_test::make_document(cells("AGBC") + "\r\n" + kLine2 + "\r\n" + kLine3 + "\r\n"));
+}
+
+// With -k=1 the cells and the cursor go out in the column dot layout.
+class ColumnLayoutDeviceUser : public DeviceUser {
+ protected:
+  std::string options() override { return "-k=1\n"; }
+};
+
+TEST_F(ColumnLayoutDeviceUser, CellsAndCursorInTheColumnLayout) {
+  device.set_layout(SIM_LAYOUT_COLUMN);
+  ASSERT_TRUE(device.wait_display(&editor, padded(kLine1), 0));
+  EXPECT_EQ(device.display().cursor_dots, 0x88);
+  EXPECT_EQ(device.display().cells[1], 0x03);  // B: dots 1 and 2
+  device.chord("1245");                        // chords are DotBytes in any layout
+  ASSERT_TRUE(device.wait_display(&editor, padded(cells("GABC")), 1));
+  device.esc();
+  wait_message_instead_of(padded(cells("GABC")));
+  device.esc();
+  EXPECT_TRUE(device.wait_closed(&editor));
+  EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
 }
 
 }  // namespace
