@@ -13,29 +13,35 @@ constexpr uint8_t BYTE_CR = 0x0d;
 constexpr uint8_t BYTE_FF = 0x0c;
 constexpr uint8_t BYTE_END_MARK = 0x1a;
 
-int memory_read_byte(void* context) {
-  auto* memory = static_cast<EmbossMemory*>(context);
-  if (memory->position >= memory->size) return -1;
-  return memory->data[memory->position++];
+bool memory_refill(EmbossSource* source) {
+  const auto* memory = static_cast<const EmbossMemory*>(source->context);
+  long from = source->end - memory->data;
+  long to = memory->chunk > 0 && memory->size - from > memory->chunk ? from + memory->chunk : memory->size;
+  source->next = memory->data + from;
+  source->end = memory->data + to;
+  return to > from;
 }
 
-long memory_tell(void* context) { return static_cast<EmbossMemory*>(context)->position; }
+long memory_tell(const EmbossSource* source) {
+  return source->next - static_cast<const EmbossMemory*>(source->context)->data;
+}
 
-int memory_seek(void* context, long offset) {
-  auto* memory = static_cast<EmbossMemory*>(context);
+int memory_seek(EmbossSource* source, long offset) {
+  const auto* memory = static_cast<const EmbossMemory*>(source->context);
   if (offset < 0 || offset > memory->size) return -1;
-  memory->position = offset;
+  source->next = memory->data + offset;
+  if (memory->chunk > 0) source->end = source->next;  // the next refill hands over from here
   return 0;
 }
 
-// Puts the last byte read back, so that the next read sees it again.
-void unread_byte(EmbossSource* source) { source->seek(source->context, source->tell(source->context) - 1); }
+// Puts the byte just read back: it is still in hand.
+void unread_byte(EmbossSource* source) { source->next--; }
 
 // Reads like fgets with a limit: at most limit bytes, through the first LF.
 int read_upto(EmbossSource* source, char* out, int limit) {
   int n = 0;
   while (n < limit) {
-    int c = source->read_byte(source->context);
+    int c = emboss_next_byte(source);
     if (c < 0) break;
     out[n++] = static_cast<char>(c);
     if (c == BYTE_LF) break;
@@ -62,11 +68,11 @@ bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size) {
+EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size, long chunk) {
   memory->data = data;
   memory->size = size;
-  memory->position = 0;
-  return EmbossSource{memory, memory_read_byte, memory_tell, memory_seek};
+  memory->chunk = chunk;
+  return EmbossSource{data, chunk > 0 ? data : data + size, memory, memory_refill, memory_tell, memory_seek};
 }
 
 uint8_t emboss_lookup(const EmbossTable* table, uint8_t c) {
@@ -137,7 +143,7 @@ int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line) {
   line->has_ff = false;
   bool any = false;
   for (;;) {
-    int c = source->read_byte(source->context);
+    int c = emboss_next_byte(source);
     if (c < 0) break;
     if (c == BYTE_END_MARK) {
       unread_byte(source);  // the end mark stays: every later read ends here
@@ -148,7 +154,7 @@ int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line) {
     if (c == BYTE_LF) break;
     if (c == BYTE_FF) {
       line->has_ff = true;
-      int after = source->read_byte(source->context);
+      int after = emboss_next_byte(source);
       if (after == BYTE_END_MARK) {
         unread_byte(source);
       } else if (after >= 0 && line->length < EMB_LINE_CAPACITY) {
@@ -165,9 +171,11 @@ int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing
   line->has_ff = false;
   for (;;) {
     if (line->length == EMB_LINE_CAPACITY) return EMB_LINE_PARTIAL;
-    int c = source->read_byte(source->context);
+    int c = emboss_next_byte(source);
     if (c < 0 || c == BYTE_END_MARK) {
-      return (line->length == 0 && !continuing) ? EMB_LINE_END : EMB_LINE_OK;
+      if (line->length > 0 || continuing) return EMB_LINE_OK;  // the mark is dropped
+      if (c == BYTE_END_MARK) unread_byte(source);  // the body has ended: it stays ended
+      return EMB_LINE_END;
     }
     line->bytes[line->length++] = static_cast<uint8_t>(c);
     if (c == BYTE_LF) return EMB_LINE_OK;
@@ -175,6 +183,75 @@ int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing
       line->has_ff = true;
       return EMB_LINE_OK;
     }
+  }
+}
+
+namespace {
+
+// The first of LF, FF and the end mark among the bytes in hand, or end.
+struct LineScan {
+  const uint8_t* stop;  // LF or FF, or end when neither is in hand
+  const uint8_t* mark;  // the end mark before stop, or nullptr
+};
+
+LineScan scan_in_hand(const EmbossSource* source) {
+  const uint8_t* p = source->next;
+  size_t n = static_cast<size_t>(source->end - p);
+  auto* stop = static_cast<const uint8_t*>(std::memchr(p, BYTE_LF, n));
+  if (stop == nullptr) stop = source->end;
+  auto* ff = static_cast<const uint8_t*>(std::memchr(p, BYTE_FF, static_cast<size_t>(stop - p)));
+  if (ff != nullptr) stop = ff;
+  auto* mark = static_cast<const uint8_t*>(std::memchr(p, BYTE_END_MARK, static_cast<size_t>(stop - p)));
+  return LineScan{stop, mark};
+}
+
+}  // namespace
+
+int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff) {
+  *has_ff = false;
+  bool any = false;
+  for (;;) {
+    if (source->next == source->end && !source->refill(source)) return any ? EMB_LINE_OK : EMB_LINE_END;
+    const uint8_t* start = source->next;
+    LineScan scan = scan_in_hand(source);
+    if (scan.mark != nullptr) {
+      source->next = scan.mark;  // the end mark stays, as the reader leaves it
+      return any || scan.mark > start ? EMB_LINE_OK : EMB_LINE_END;
+    }
+    if (scan.stop == source->end) {
+      any = true;
+      source->next = source->end;
+      continue;
+    }
+    source->next = scan.stop + 1;
+    if (*scan.stop == BYTE_FF) {
+      *has_ff = true;
+      if (emboss_next_byte(source) == BYTE_END_MARK) unread_byte(source);
+    }
+    return EMB_LINE_OK;
+  }
+}
+
+int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) {
+  *has_ff = false;
+  bool any = false;
+  for (;;) {
+    if (source->next == source->end && !source->refill(source)) return any ? EMB_LINE_OK : EMB_LINE_END;
+    const uint8_t* start = source->next;
+    LineScan scan = scan_in_hand(source);
+    if (scan.mark != nullptr) {
+      bool line = any || scan.mark > start;
+      source->next = line ? scan.mark + 1 : scan.mark;  // dropped, or the end stays
+      return line ? EMB_LINE_OK : EMB_LINE_END;
+    }
+    if (scan.stop == source->end) {
+      any = true;
+      source->next = source->end;
+      continue;
+    }
+    source->next = scan.stop + 1;
+    *has_ff = *scan.stop == BYTE_FF;
+    return EMB_LINE_OK;
   }
 }
 

@@ -40,21 +40,35 @@ constexpr int EMB_LINE_PARTIAL = 2;  // ".bse": the buffer filled; the line goes
 constexpr int EMB_HEADER_OK = 0;
 constexpr int EMB_HEADER_REFUSED = 1;
 
-// Where the readers get bytes. read_byte gives 0-255, or -1 at the end.
+// Where the readers get bytes: the bytes in hand (next up to end), and a
+// refill that puts the following ones in hand, so that a byte is mostly one
+// compare and one load. tell and seek work on offsets in the whole data.
 struct EmbossSource {
+  const uint8_t* next;  // the next byte to read
+  const uint8_t* end;   // just past the bytes in hand
   void* context;
-  int (*read_byte)(void* context);
-  long (*tell)(void* context);
-  int (*seek)(void* context, long offset);  // 0 on success
+  bool (*refill)(EmbossSource* source);  // false at the end of the data
+  long (*tell)(const EmbossSource* source);
+  int (*seek)(EmbossSource* source, long offset);  // 0 on success
 };
 
-// A source over bytes in memory (tests, fuzzers).
+// The next byte, 0-255, or -1 at the end.
+inline int emboss_next_byte(EmbossSource* source) {
+  if (source->next == source->end && !source->refill(source)) return -1;
+  return *source->next++;
+}
+
+inline long emboss_tell(const EmbossSource* source) { return source->tell(source); }
+
+// A source over bytes in memory (tests, fuzzers). With chunk above 0 it
+// hands them over chunk bytes at a time, as a file comes in blocks, so that
+// line ends fall on block boundaries.
 struct EmbossMemory {
   const uint8_t* data;
   long size;
-  long position;
+  long chunk;  // 0: all in hand at once
 };
-EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size);
+EmbossSource emboss_memory_source(EmbossMemory* memory, const uint8_t* data, long size, long chunk = 0);
 
 // 64 entries of two bytes: the dot byte, then the cell character it is for.
 struct EmbossTable {
@@ -102,10 +116,17 @@ struct EmbossLine {
 int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line);
 
 // ".bse": a line runs through its LF or FF. A 0x1A ends the line and is
-// dropped; met before any other byte of a line it ends the body. A line
+// dropped; met before any other byte of a line it ends the body (and stays,
+// so that every later read ends there too). A line
 // longer than the buffer comes in parts: EMB_LINE_PARTIAL for every part but
 // the last, whose call gets continuing = true.
 int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing);
+
+// The same lines without keeping their bytes, for the skip to the first
+// page: the source ends where the reader above would leave it, with the
+// same result (a ".bse" line counted whole, however long) and has_ff.
+int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff);
+int emboss_skip_bse_line(EmbossSource* source, bool* has_ff);
 
 // Converts a ".zdi" line into dot bytes: at most its first 64 characters, two
 // per cell, up to the first pair whose first character is below 0x20. Gives

@@ -89,20 +89,6 @@ bool bse_copy(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
   return false;
 }
 
-// Reads one whole line of either kind, for the skip. False at the end.
-bool skip_line(const EmbossRun* run, EmbossSource* source, bool* has_ff) {
-  static EmbossLine line;
-  int result;
-  if (run->kind == EMB_KIND_ZDI) {
-    result = emboss_read_zdi_line(source, &line);
-  } else {
-    result = emboss_read_bse_line(source, &line, false);
-    while (result == EMB_LINE_PARTIAL) result = emboss_read_bse_line(source, &line, true);
-  }
-  *has_ff = line.has_ff;
-  return result != EMB_LINE_END;
-}
-
 }  // namespace
 
 void emboss_run_reset(EmbossRun* run) { std::memset(run, 0, sizeof *run); }
@@ -111,7 +97,8 @@ void emboss_skip(EmbossRun* run, EmbossSource* source) {
   run->page_no = 0;
   run->line_no = 0;
   bool has_ff = false;
-  while (run->page_no < run->first_page && skip_line(run, source, &has_ff)) {
+  auto skip_line = run->kind == EMB_KIND_ZDI ? emboss_skip_zdi_line : emboss_skip_bse_line;
+  while (run->page_no < run->first_page && skip_line(source, &has_ff) == EMB_LINE_OK) {
     run->line_no++;
     if (has_ff || run->line_no >= run->lines_per_page) {
       run->page_no++;
@@ -134,7 +121,8 @@ void emboss_opening(EmbossRun* run, EmbossSink* sink) {
 
 void emboss_copies(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
   if (run->copies < 1) return;
-  run->first_offset = source->tell(source->context);
+  run->first_offset = emboss_tell(source);
+  run->line_no = 0;  // a skip cut short by the end of the body may stop inside a page
   int start_page = run->page_no;
   for (run->copy_no = 1; run->copy_no <= run->copies && !run->stop_requested; run->copy_no++) {
     bool inside = run->kind == EMB_KIND_ZDI ? zdi_copy(run, source, sink) : bse_copy(run, source, sink);
@@ -143,7 +131,7 @@ void emboss_copies(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
       send_text(run, sink, EMB_PAGE_END);
     }
     run->page_no = start_page;
-    source->seek(source->context, run->first_offset);
+    source->seek(source, run->first_offset);
   }
 }
 

@@ -27,6 +27,7 @@ constexpr uint16_t EMB_RX_RING = 1024;
 constexpr int EMB_MARK_CAPACITY = 64;   // pages queued ahead of the embosser
 constexpr int EMB_TYPED_CAPACITY = 128;  // a line typed at a prompt
 constexpr int EMB_MAX_RUN_PAGES = 10;    // ".zdi" pages a run
+constexpr int EMB_READ_BLOCK = 65536;    // document bytes read at a time
 constexpr int EMB_SHIFT_DRAIN_MS = 2000; // longest wait for the UART's own FIFO
 constexpr uint16_t LSR_TRANSMITTER_EMPTY = 0x40;
 constexpr int KEY_ESC = 27;
@@ -56,6 +57,14 @@ struct PortOutput {
   bool stopped;  // Esc, Ctrl+C or a stop signal: nothing more is sent
 };
 
+// The document file behind a block buffer.
+struct DocumentReader {
+  FILE* file;
+  uint8_t buffer[EMB_READ_BLOCK];
+  long length;  // bytes in buffer
+  long start;   // file offset of buffer[0]
+};
+
 struct Embosser {
   char base[PLATFORM_PATH_CAP];
   char message_name[PLATFORM_PATH_CAP];
@@ -68,6 +77,7 @@ struct Embosser {
   FILE* trace;
   FILE* document;
   EmbossHeader header;
+  DocumentReader reader;
   EmbossRun run;
   PortOutput out;
 };
@@ -122,9 +132,47 @@ bool take_document_name(const char* argument) {
 
 // --- The document as a source -----------------------------------------------
 
-int file_read_byte(void* context) { return std::fgetc(static_cast<FILE*>(context)); }
-long file_tell(void* context) { return std::ftell(static_cast<FILE*>(context)); }
-int file_seek(void* context, long offset) { return std::fseek(static_cast<FILE*>(context), offset, SEEK_SET); }
+// The document is read in large blocks: the skip to the first page of a
+// long book reads every byte before it.
+bool reader_refill(EmbossSource* source) {
+  DocumentReader* r = static_cast<DocumentReader*>(source->context);
+  r->start += r->length;
+  r->length = static_cast<long>(std::fread(r->buffer, 1, EMB_READ_BLOCK, r->file));
+  source->next = r->buffer;
+  source->end = r->buffer + r->length;
+  return r->length > 0;
+}
+
+long reader_tell(const EmbossSource* source) {
+  const DocumentReader* r = static_cast<const DocumentReader*>(source->context);
+  return r->start + (source->next - r->buffer);
+}
+
+int reader_seek(EmbossSource* source, long offset) {
+  DocumentReader* r = static_cast<DocumentReader*>(source->context);
+  if (offset >= r->start && offset <= r->start + r->length) {
+    source->next = r->buffer + (offset - r->start);
+    return 0;
+  }
+  if (std::fseek(r->file, offset, SEEK_SET) != 0) return -1;
+  r->start = offset;
+  r->length = 0;
+  source->next = source->end = r->buffer;
+  return 0;
+}
+
+// A source over the document from its current place (the header's end
+// once the header is read: the reader keeps the blocks between the two).
+EmbossSource* document_source() {
+  static EmbossSource source;
+  if (emb.reader.file != emb.document) {
+    emb.reader.file = emb.document;
+    emb.reader.start = std::ftell(emb.document);
+    emb.reader.length = 0;
+    source = EmbossSource{emb.reader.buffer, emb.reader.buffer, &emb.reader, reader_refill, reader_tell, reader_seek};
+  }
+  return &source;
+}
 
 // --- Waiting, progress and stopping -----------------------------------------
 
@@ -310,8 +358,7 @@ int start_up(int argc, char** argv) {
   if (emb.document == nullptr) return fail(MSG_CANNOT_OPEN, emb.document_name);
   show_text(MSG_OPENED, emb.document_name);
 
-  EmbossSource source{emb.document, file_read_byte, file_tell, file_seek};
-  if (emboss_read_header(&source, emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
+  if (emboss_read_header(document_source(), emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
   MessageArg args[2] = {msg_number(emb.header.format_code), msg_number(emb.header.page_count)};
   show(MSG_HEADER, args, 2, true);
   return STATUS_DONE;
@@ -371,13 +418,13 @@ int zodiemb_main(int argc, char** argv) {
   choose_pages_and_copies(argc, argv);
   if (console_stop_requested()) return fail(MSG_STOPPED, nullptr);  // a stop signal at a prompt
 
-  EmbossSource source{emb.document, file_read_byte, file_tell, file_seek};
-  if (emb.run.first_page > 0) emboss_skip(&emb.run, &source);
+  EmbossSource* source = document_source();
+  if (emb.run.first_page > 0) emboss_skip(&emb.run, source);
   if (serial_open(EMB_PORT, &emb_params) != SERIAL_OK) return fail(MSG_PORT, nullptr);
 
   EmbossSink sink{nullptr, port_put, port_pause, port_page_begins};
   emboss_opening(&emb.run, &sink);
-  emboss_copies(&emb.run, &source, &sink);
+  emboss_copies(&emb.run, source, &sink);
   emboss_closing(&emb.run, &sink);
   drain_port();
 

@@ -6,3 +6,5 @@ zodi_fuzzer(embosser_bse_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/embosser_bse_fuz
   LIBS zodi_embosser_readers)
 zodi_fuzzer(embosser_message_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/embosser_message_fuzz.cpp
   LIBS zodi_embosser_readers)
+zodi_fuzzer(embosser_lines_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/embosser_lines_fuzz.cpp
+  LIBS zodi_embosser_readers)

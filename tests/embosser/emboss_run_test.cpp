@@ -2,6 +2,7 @@
 // header rules, line readers, dot conversion, addresses and the pauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ TEST(EmbossHeader, RulesChosenByLengthAndKind) {
     EXPECT_EQ(h.page_count, c.pages) << c.what;
     EXPECT_EQ(h.format_code, c.format) << c.what;
     EXPECT_EQ(h.lines_per_page, c.format % 100) << c.what;
-    EXPECT_EQ(m.bytes.substr(static_cast<size_t>(m.memory.position)), "BODY") << c.what;
+    EXPECT_EQ(m.bytes.substr(static_cast<size_t>(emboss_tell(&m.source))), "BODY") << c.what;
   }
 }
 
@@ -111,6 +112,42 @@ TEST(EmbossBseLines, PartsEndMarkAndFormFeed) {
   ASSERT_EQ(emboss_read_bse_line(&m.source, &line, false), EMB_LINE_OK);  // "y" FF
   EXPECT_TRUE(line.has_ff);
   EXPECT_EQ(emboss_read_bse_line(&m.source, &line, false), EMB_LINE_END);  // 0x1A first
+}
+
+TEST(EmbossSkipLines, EndWhereTheReadersEnd) {
+  const std::string bodies[] = {
+      "AB\r\nCD\x0c CE\r\nx",  "A\x0c\x1a" "B\r\n", "\x1a" "A\r\n", "AB\x1a" "C\n",
+      std::string(700, 'a') + "\nb\x0c\x1a" "c\n\x0c", "\n\n\x0c\x0c", "x\x1ay\x0c" "\x1a" "z\n",
+  };
+  for (const std::string& body : bodies) {
+    for (bool bse : {false, true}) {
+      for (long chunk : {1L, 2L, 3L, 1000L}) {
+        SCOPED_TRACE(testing::Message() << (bse ? "bse " : "zdi ") << chunk << " " << body.substr(0, 20));
+        EmbossMemory rm, sm;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(body.data());
+        long size = static_cast<long>(body.size());
+        EmbossSource reading = emboss_memory_source(&rm, bytes, size, chunk);
+        EmbossSource skipping = emboss_memory_source(&sm, bytes, size, chunk);
+        EmbossLine line;
+        for (int n = 0; n < 20; n++) {
+          int read;
+          if (bse) {
+            read = emboss_read_bse_line(&reading, &line, false);
+            while (read == EMB_LINE_PARTIAL) read = emboss_read_bse_line(&reading, &line, true);
+          } else {
+            read = emboss_read_zdi_line(&reading, &line);
+          }
+          bool has_ff;
+          int skipped = bse ? emboss_skip_bse_line(&skipping, &has_ff)
+                            : emboss_skip_zdi_line(&skipping, &has_ff);
+          ASSERT_EQ(skipped, read) << "line " << n;
+          if (read == EMB_LINE_END) break;
+          ASSERT_EQ(has_ff, line.has_ff) << "line " << n;
+          ASSERT_EQ(emboss_tell(&skipping), emboss_tell(&reading)) << "line " << n;
+        }
+      }
+    }
+  }
 }
 
 EmbossTable small_table() {
