@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,10 +102,13 @@ class Zodiemb : public ::testing::Test {
     return r;
   }
 
+  void check_streams(const char* group);
+
   TempDir dir;
 };
 
 struct StreamCase {
+  const char* group;
   const char* what;
   std::string name;
   std::string document;
@@ -112,63 +116,68 @@ struct StreamCase {
   std::string expected;  // hex
 };
 
-TEST_F(Zodiemb, StreamsByteForByte) {
-  const StreamCase cases[] = {
-      {"dot 8 of cell 0, line 0, page 1 of 3218", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
+const StreamCase kStreamCases[] = {
+      {"dots", "dot 8 of cell 0, line 0, page 1 of 3218", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
        {"1", "1", "1"},
        // The file ends inside the page: the page is closed.
        F00 + G + "20602040 " + PE + F00},
-      {"3214, first page (even): line 0 is embossed", "doc.zdi",
+      {"dots", "3214, first page (even): line 0 is embossed", "doc.zdi",
        make_document("A \x0c " "A \r\nA \r\n", 32, 14, 2), {"1", "1", "1"},
        // Dot 1 of "A": row 1, b = 0 + 7.
        F00 + F14 + G + "20602047 " + PE + F00},
-      {"3214, second page (odd): bases 6 lower, line 0 not embossed", "doc.zdi",
+      {"dots", "3214, second page (odd): bases 6 lower, line 0 not embossed", "doc.zdi",
        make_document("A \x0c " "A \r\nA \r\n", 32, 14, 2), {"2", "2", "1"},
        // Line 1: b = 54 - 6 + 7 = 55 = 1 * 32 + 23.
        F00 + F14 + G + "20602157 " + PE + F00},
-      {"cells, columns and rows", "doc.zdi", make_document("  \r\n  B = \x0c ", 32, 18, 1), {"1", "1", "1"},
+      {"dots", "cells, columns and rows", "doc.zdi", make_document("  \r\n  B = \x0c ", 32, 18, 1), {"1", "1", "1"},
        // Line 1 (b0 = 40), cell 1 "B" (dots 1 2, a = 15), cell 2 "=" (all
        // six, a = 30 and 36 = 32 + 4): rows at b = 47, 53, 59.
        F00 + G + "206f214f 206f2155 207e214f 207e2155 207e215b 2164214f 21642155 2164215b " + PE + F00},
-      {"copies 2, the copy ends inside a page", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
+      {"copies", "copies 2, the copy ends inside a page", "doc.zdi", make_document(" 0\r\n", 32, 18, 1),
        {"1", "1", "2"},
        // The second copy starts a new page at line 0 again.
        F00 + G + "20602040 " + PE + G + "20602040 " + PE + F00},
-      {"copies 2, the copy ends with its page", "doc.zdi", make_document(" 0\x0c ", 32, 18, 1),
+      {"copies", "copies 2, the copy ends with its page", "doc.zdi", make_document(" 0\x0c ", 32, 18, 1),
        {"1", "1", "2"}, F00 + G + "20602040 " + PE + G + "20602040 " + PE + F00},
-      {"last page below the first is raised; earlier pages skipped", "doc.zdi",
+      {"pages", "last page below the first is raised; earlier pages skipped", "doc.zdi",
        make_document("  \x0c   \x0c  0\x0c ", 32, 18, 3), {"3", "2", "1"},
        F00 + G + "20602040 " + PE + F00},
-      {"first page 7 of 5 becomes 5", "doc.zdi", make_document(repeat("  \x0c ", 4) + " 0\x0c ", 32, 18, 5),
+      {"pages", "first page 7 of 5 becomes 5", "doc.zdi", make_document(repeat("  \x0c ", 4) + " 0\x0c ", 32, 18, 5),
        {"7", "7", "1"}, F00 + G + "20602040 " + PE + F00},
-      {"pages 1 to 20 of 20 are cut to 10", "doc.zdi",
+      {"pages", "pages 1 to 20 of 20 are cut to 10", "doc.zdi",
        make_document(repeat("  \x0c ", 10) + " 0\x0c " + repeat("  \x0c ", 9), 32, 18, 20), {"1", "20", "1"},
        // Page 11 has a dot: it must not be sent.
        F00 + repeat(G + PE, 10) + F00},
-      {"copies -1: only the opening and closing codes", "doc.zdi", make_document(" 0\r\n", 32, 14, 1),
+      {"copies", "copies -1: only the opening and closing codes", "doc.zdi", make_document(" 0\r\n", 32, 14, 1),
        {"1", "1", "-1"}, F00 + F14 + F00},
-      {"the end mark ends the body", "doc.zdi", make_document(" 0\x0c \x1a" "A \r\n", 32, 18, 2),
+      {"dots", "the end mark ends the body", "doc.zdi", make_document(" 0\x0c \x1a" "A \r\n", 32, 18, 2),
        {"1", "2", "1"}, F00 + G + "20602040 " + PE + F00},
-      {"a body shorter than its header: no sheet for the missing page", "doc.zdi",
+      {"pages", "a body shorter than its header: no sheet for the missing page", "doc.zdi",
        make_document(" 0\r\n", 32, 18, 5), {"3", "3", "1"}, F00 + F00},
-      {".bse, the end mark at the start of a line ends the body", "doc.bse",
+      {"bse", ".bse, the end mark at the start of a line ends the body", "doc.bse",
        bse_document("00033218", "p1\x0c\x1ajunk\x0cmore\x0c"), {"2", "3", "1"}, F00 + F14 + F00},
-      {".bse, first page 2X: a page end before page 2 in every copy", "doc.bse",
+      {"bse", ".bse, first page 2X: a page end before page 2 in every copy", "doc.bse",
        bse_document("00033218", "p1\x0cp2a\np2b\x0cp3\x0c"), {"2X", "2", "2"},
        F00 + F14 + repeat(PE + "7032610a 7032620c ", 2) + F00},
-      {".bse, last page 1x: a page end after it", "doc.BSE", bse_document("00033218", "p1\x0cp2\x0c"),
+      {"bse", ".bse, last page 1x: a page end after it", "doc.BSE", bse_document("00033218", "p1\x0cp2\x0c"),
        {"1", "1x", "1"}, F00 + F14 + "70310c " + PE + F00},
-      {".bse, a line of 200 characters counts once in the skip", "doc.bse",
+      {"bse", ".bse, a line of 200 characters counts once in the skip", "doc.bse",
        bse_document("00023218", repeat("a\n", 17) + std::string(200, 'b') + "\nPAGE2\n"), {"2", "2", "1"},
        F00 + F14 + "50414745320a " + PE + F00},
-      {".bse, 24 lines: pitch code", "doc.bse", bse_document("00013224", "p\n"), {"1", "1", "-1"},
+      {"bse", ".bse, 24 lines: pitch code", "doc.bse", bse_document("00013224", "p\n"), {"1", "1", "-1"},
        F00 + "1b1b5036 " + F00},
-      {".bse, 35 lines: form code", "doc.bse", bse_document("00013235", "p\n"), {"1", "1", "-1"},
+      {"bse", ".bse, 35 lines: form code", "doc.bse", bse_document("00013235", "p\n"), {"1", "1", "-1"},
        F00 + "1b1b463037 " + F00},
-      {".bse, 22 lines: no form code", "doc.bse", bse_document("00013222", "p\n"), {"1", "1", "-1"},
+      {"bse", ".bse, 22 lines: no form code", "doc.bse", bse_document("00013222", "p\n"), {"1", "1", "-1"},
        F00 + F00},
-  };
-  for (const StreamCase& c : cases) {
+};
+
+// Runs the stream cases of one group, each on a fresh capture.
+void Zodiemb::check_streams(const char* group) {
+  int ran = 0;
+  for (const StreamCase& c : kStreamCases) {
+    if (std::strcmp(c.group, group) != 0) continue;
+    ran++;
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(write_file(dir.file(c.name), c.document));
     std::remove(dir.file("com1.bin").c_str());
@@ -178,7 +187,13 @@ TEST_F(Zodiemb, StreamsByteForByte) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(show(r.stream), show(hex(c.expected)));
   }
+  EXPECT_GT(ran, 0) << group;
 }
+
+TEST_F(Zodiemb, StreamsOfDotsByteForByte) { check_streams("dots"); }
+TEST_F(Zodiemb, StreamsOfPageRangesByteForByte) { check_streams("pages"); }
+TEST_F(Zodiemb, StreamsOfCopiesByteForByte) { check_streams("copies"); }
+TEST_F(Zodiemb, StreamsOfBseDocumentsByteForByte) { check_streams("bse"); }
 
 TEST_F(Zodiemb, ShowsTheChosenValuesAndTheProgress) {
   ASSERT_TRUE(write_file(dir.file("doc.zdi"),
