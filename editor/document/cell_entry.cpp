@@ -145,77 +145,82 @@ int device_keys_on() { return settings.device_on == 1 && settings.device_keys !=
 
 int device_byte_waiting() { return device_keys_on() && serial_rx_count(0) > 0; }
 
-uint8_t read_cell() {
-  int32_t timer = 0;
-  bool in_progress = false;
-  uint8_t result = 0;
-  entered_cell = {};
-  pending_break = 0;
-  ext_key = 0;
-  chord_dots = 0;
-  if (pending_dots != 0) {
-    chord_dots = pending_dots;
+// The chord timer of one read_cell call: polls counted since the chord's
+// last new dot, from the head start chord_start gives.
+struct ChordTimer {
+  int32_t count;
+  bool running;  // a chord is in progress: the keyboard is polled, not waited for
+};
+
+// How one pass of the polling loop ended.
+enum : int { POLL_AGAIN = 0, POLL_DONE = 1 };
+
+// Reads what the two sources have: a device event (*result its character),
+// a PC key, or, while a chord is running, one poll without a key (*result
+// 0). POLL_AGAIN when nothing was read.
+static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) {
+  // Idle with the device's keys on: poll both sources, so that neither is
+  // starved by a blocking read of the other.
+  bool both = device_keys_on() != 0;
+  if (!timer.running && both && !device_byte_waiting() && !key_waiting()) return POLL_AGAIN;
+  *result = device_read_key();
+  *device = device_event_arrived();
+  if (*device) {
+    if (device_event.group == DEVICE_GROUP_BRAILLE && device_chord != 0) chord_dots = device_chord;
+    return POLL_DONE;
+  }
+  bool take = true;  // idle on the keyboard alone: get_key waits for a key
+  if (timer.running || both) take = key_waiting() != 0;  // one keyboard poll
+  if (!take && !timer.running) return POLL_AGAIN;
+  *result = map_key(take ? get_key() : 0);
+  if (*result >= 0x1C && *result <= 0x1F) {
+    static const uint8_t arrows[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+    ext_key = arrows[*result - 0x1C];
+  }
+  return POLL_DONE;
+}
+
+// The time-out and the hold for one key or poll (the time-out on). Returns
+// 1 when the chord is complete by time ("." in *result).
+static int step_timer(ChordTimer* timer, uint8_t* result) {
+  if (chord_dots != 0 && *result == ',') {
+    timer->running = false;  // held: the chord waits for the next key
+    *result = 0;
+    return 0;
+  }
+  ++timer->count;
+  timer->running = true;
+  if (timer->count < settings.chord_timeout) return 0;
+  if (chord_dots != 0) {
+    *result = '.';
+    return 1;
+  }
+  // A time-out without dots completes nothing (it would repeat the last
+  // cell unasked); the timer rests until the next key.
+  timer->running = false;
+  timer->count = 0;
+  return 0;
+}
+
+// A dot key (its dots in pending_dots). Returns 1 when it completes the
+// chord: one of its dots is in the chord already and the time-out is on;
+// its dots then start the next chord.
+static int add_dots(ChordTimer* timer) {
+  if (pending_dots == 0) chord_dots = 0;
+  if ((pending_dots & chord_dots) == 0) {
+    chord_dots |= pending_dots;
     pending_dots = 0;
-    in_progress = true;
-    if (device_event.group == DEVICE_GROUP_BRAILLE) result = '.';
+    timer->count = chord_start(chord_dots);
+    return 0;
   }
-  while (result == 0) {
-    // Idle with the device's keys on: poll both sources, so that neither
-    // is starved by a blocking read of the other.
-    bool both = device_keys_on() != 0;
-    if (!in_progress && both && !device_byte_waiting() && !key_waiting()) continue;
-    uint8_t key = device_read_key();
-    if (device_event_arrived()) {
-      if (device_event.group == DEVICE_GROUP_BRAILLE && device_chord != 0) chord_dots = device_chord;
-      result = key;
-      break;
-    }
-    bool take = true;  // idle on the keyboard alone: get_key waits for a key
-    if (in_progress || both) take = key_waiting() != 0;  // one keyboard poll
-    if (!take && !in_progress) continue;
-    key = take ? get_key() : 0;
-    result = map_key(key);
-    if (result >= 0x1C && result <= 0x1F) {
-      static const uint8_t arrows[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
-      ext_key = arrows[result - 0x1C];
-    }
-    if ((ProgramMode != MODE_INPUT && ProgramMode != MODE_SEARCH) || ext_key != 0) break;
-    if (settings.chord_timeout != 0) {
-      if (chord_dots != 0 && result == ',') {
-        in_progress = false;  // held: the chord waits for the next key
-        result = 0;
-        continue;
-      }
-      ++timer;
-      in_progress = true;
-      if (timer >= settings.chord_timeout) {
-        if (chord_dots != 0) {
-          result = '.';
-          break;
-        }
-        // A time-out without dots completes nothing (it would repeat the
-        // last cell unasked); the timer rests until the next key.
-        in_progress = false;
-        timer = 0;
-      }
-    }
-    if (result == '0') {
-      if (pending_dots == 0) chord_dots = 0;
-      if ((pending_dots & chord_dots) == 0) {
-        chord_dots |= pending_dots;
-        pending_dots = 0;
-        timer = chord_start(chord_dots);
-      } else if (settings.chord_timeout > 0) {
-        result = '.';  // a dot pressed again: complete, the dot starts the next chord
-        break;
-      } else {
-        pending_dots = 0;  // ignored
-      }
-      result = 0;
-      continue;
-    }
-    if (result != 0) break;
-  }
+  if (settings.chord_timeout > 0) return 1;
+  pending_dots = 0;  // with the time-out off a repeated dot is ignored
+  return 0;
+}
+
+// The chord becomes entered_cell (the last cell again for "." alone), and
+// a space, CR or LF becomes pending_break.
+static uint8_t finish_chord(uint8_t result) {
   if (result == '.' && chord_dots == 0) {
     chord_dots = last_chord.dots;
     entered_cell = last_chord.cell;
@@ -232,9 +237,41 @@ uint8_t read_cell() {
   }
   if (result == ' ' || result == CHAR_CR || result == CHAR_LF) {
     pending_break = result;
-    result = 0;
+    return 0;
   }
   return result;
+}
+
+uint8_t read_cell() {
+  ChordTimer timer = {0, false};
+  uint8_t result = 0;
+  entered_cell = {};
+  pending_break = 0;
+  ext_key = 0;
+  chord_dots = 0;
+  if (pending_dots != 0) {
+    chord_dots = pending_dots;
+    pending_dots = 0;
+    timer.running = true;
+    // A chord from the device is complete at once.
+    if (device_event.group == DEVICE_GROUP_BRAILLE) return finish_chord('.');
+  }
+  for (;;) {
+    bool device = false;
+    if (poll_sources(timer, &result, &device) == POLL_AGAIN) continue;
+    if (device) break;
+    if ((ProgramMode != MODE_INPUT && ProgramMode != MODE_SEARCH) || ext_key != 0) break;
+    if (settings.chord_timeout != 0 && step_timer(&timer, &result) == 1) break;
+    if (result == '0') {
+      if (add_dots(&timer) == 1) {
+        result = '.';
+        break;
+      }
+      continue;
+    }
+    if (result != 0) break;
+  }
+  return finish_chord(result);
 }
 
 // --- edits of the line in memory ----------------------------------------------
@@ -575,31 +612,31 @@ static void start_line() {
 }
 
 // What a command of the loop leads to.
-enum : int { LOOP_NEXT = 0, LOOP_LEAVE = 1 };
+enum : int { LOOP_NEXT = 0, LOOP_LEAVE = 1, LOOP_GO_ON = 2 };
 
-// One command read by read_cell, acted on. LOOP_LEAVE ends the loop.
-static int do_command(uint8_t command) {
-  bool pattern = pattern_editor();
-  if (entered_cell.code[0] != 0 || pending_break != 0) {
-    if (!pattern) {
-      if (insert_in_line() == 0) {
-        show_line(3, static_cast<int16_t>(cursor_col - 1));
-        place_cursor(cursor_col);
-        refresh_braille(cursor_col);
-      }
-    } else {
-      insert_in_pattern();
-      show_line(3, 0);
-      // A key that completed the chord still acts (Tab, Up, Down, ...).
-      if (ext_key == 0 && (command == 0 || command == '.')) return LOOP_NEXT;
+// Puts the typed cell and break into the line (or the pattern) and shows
+// it. LOOP_NEXT when the pattern editor has nothing more to do.
+static int put_typed(uint8_t command) {
+  if (entered_cell.code[0] == 0 && pending_break == 0) return LOOP_GO_ON;
+  if (!pattern_editor()) {
+    if (insert_in_line() == 0) {
+      show_line(3, static_cast<int16_t>(cursor_col - 1));
+      place_cursor(cursor_col);
+      refresh_braille(cursor_col);
     }
+    return LOOP_GO_ON;
   }
-  if (settings.cells_per_line > 0 && cursor_col > settings.cells_per_line) announce(MSG_LINE_TOO_LONG);
-  if (command == '-') {
-    command = 0;
-    ext_key = KEY_DEL;
-  }
-  bool moved_down = false;
+  insert_in_pattern();
+  show_line(3, 0);
+  // A key that completed the chord still acts (Tab, Up, Down, ...).
+  if (ext_key == 0 && (command == 0 || command == '.')) return LOOP_NEXT;
+  return LOOP_GO_ON;
+}
+
+// The commands that stay in the line: deletions, the chord time-out, help,
+// the position report, word and cursor moves.
+static int line_command(uint8_t command) {
+  bool pattern = pattern_editor();
   if (ext_key == KEY_DEL || ext_key == KEY_CTRL_DEL || command == CHAR_BACKSPACE) {
     if (delete_in_line(command == CHAR_BACKSPACE ? static_cast<uint8_t>(CHAR_BACKSPACE) : ext_key) == 0) {
       show_line(3, cursor_col);
@@ -608,7 +645,7 @@ static int do_command(uint8_t command) {
   } else if (ext_key == KEY_PGUP || ext_key == KEY_PGDN) {
     adjust_chord_timeout(ext_key);
   } else if (ext_key == KEY_CTRL_PGUP || ext_key == KEY_CTRL_PGDN) {
-    pending_key = 'A';
+    pending_key = 'A';  // the settings screen opens at the chord time-out
     ProgramMode = MODE_SETTINGS;
   } else if (command == 'H' || ext_key == KEY_F1) {
     help_request = 1;
@@ -630,13 +667,29 @@ static int do_command(uint8_t command) {
       place_cursor(cursor_col);
     }
   }
+  return LOOP_GO_ON;
+}
+
+// One command read by read_cell, acted on. LOOP_LEAVE ends the loop.
+static int do_command(uint8_t command) {
+  bool pattern = pattern_editor();
+  int next = put_typed(command);
+  if (next != LOOP_GO_ON) return next;
+  if (settings.cells_per_line > 0 && cursor_col > settings.cells_per_line) announce(MSG_LINE_TOO_LONG);
+  if (command == '-') {
+    command = 0;
+    ext_key = KEY_DEL;
+  }
+  next = line_command(command);
+  if (next != LOOP_GO_ON) return next;
+  bool moved_down = false;
   if (ext_key == KEY_UP) {
-    if (pattern) ext_key = KEY_CTRL_UP;
+    if (pattern) ext_key = KEY_CTRL_UP;  // the pattern editor searches backward
     return LOOP_LEAVE;
   }
   if (ext_key == KEY_DOWN) {
     if (pattern) {
-      ext_key = KEY_CTRL_DOWN;
+      ext_key = KEY_CTRL_DOWN;  // and forward
       return LOOP_LEAVE;
     }
     moved_down = move_down() == 0;

@@ -16,16 +16,18 @@
 //     line_start; the current line is line_buffer; the lines after it are
 //     the scratch file from its read position on (in read-only mode the
 //     working copy after the current line, which is never changed);
-//   - the working copy's position is line_start;
+//   - between commands the working copy's position is line_start; when the
+//     screen returns it is at the cursor (line_start + 2 x cursor_col), so
+//     that the next screen finds the line and the column there;
 //   - line_buffer holds at most LINE_CELL_CAP cells and one break;
-//   - search_pattern holds at most PATTERN_CELL_CAP cells.
+//   - search_pattern holds at most PATTERN_CELL_CAP cells;
 //   - a block mark is 0 (cleared) or the offset of a line start.
 // Calls: the shared editor state, keyboard (get_key, key_waiting),
 // configuration, messages, the position model, the document format
 // (cell_from_dots), the line display (show_line, cell_to_text), the status
 // line (place_cursor, show_status, message_pending), the braille output
-// (refresh_braille), the device keys (device_read_key) and the settings
-// screen (pending_key).
+// (refresh_braille), the device keys (device_read_key), the serial driver
+// (serial_rx_count) and the settings screen (pending_key).
 #pragma once
 
 #include <cstdint>

@@ -221,6 +221,7 @@ enum : int {
   STEP_SHOW_CURSOR = 1,  // show the cursor, then wait for a command
   STEP_WAIT = 2,         // wait for the next command at once
   STEP_LEAVE = 3,        // back to the mode loop
+  STEP_GO_ON = 4,        // go on with the next tests of the command table
 };
 
 static void read_the_line() {
@@ -340,17 +341,18 @@ static int move_command(uint8_t c) {
   return settle_cursor();
 }
 
-// Waits for one command and acts on it.
-static int one_command() {
+// Waits for a command from the device or the PC keyboard and maps it:
+// STEP_GO_ON with *c the command (0 when only an extended key or the
+// automatic advance acts), or the step to take at once.
+static int read_command(uint8_t* c) {
   bool both = device_keys_on() != 0;
   while (both && auto_advance == 0 && !device_byte_waiting() && !key_waiting()) {
   }
-  uint8_t c = device_read_key();
-  bool from_device = device_event_arrived();
-  if (from_device) {
-    if (device_event.group == DEVICE_GROUP_BRAILLE && c == 0 && device_chord != 0) {
-      pending_dots = device_chord;
-      c = CHAR_TAB;
+  *c = device_read_key();
+  if (device_event_arrived()) {
+    if (device_event.group == DEVICE_GROUP_BRAILLE && *c == 0 && device_chord != 0) {
+      pending_dots = device_chord;  // a chord from the device starts cell entry with its dots
+      *c = CHAR_TAB;
     } else if (device_event.group == DEVICE_GROUP_ROUTING) {
       return STEP_SHOW_CURSOR;
     }
@@ -358,38 +360,53 @@ static int one_command() {
     // With the device's keys on, only a waiting key is read, so that a
     // device packet that carried no key does not block the screen.
     if (both && !key_waiting()) return STEP_WAIT;
-    c = static_cast<uint8_t>(toupper(get_key()));
+    *c = static_cast<uint8_t>(toupper(get_key()));
   }
   if (message_pending == 1) {
     message_pending = 0;
     show_message(MSG_MESSAGE_RESET);
   }
-  c = main_key_map(c);
-  if (c == 'X') {
+  *c = main_key_map(*c);
+  if (*c == 'X') {
     auto_advance = static_cast<int16_t>(1 - auto_advance);
-    c = 0;
+    *c = 0;
   }
   if (auto_advance == 1) {
     if (settings.advance_seconds > 0) wait_seconds(settings.advance_seconds);
     if (ext_key == 0) ext_key = KEY_DOWN;
   }
+  return STEP_GO_ON;
+}
+
+// The dot keys and the edits: each hands over to cell entry (*c becomes
+// Tab). STEP_WAIT when Del found nothing to delete.
+static int edit_command(uint8_t* c) {
   int32_t cursor_offset = line_start + 2 * cursor_col;
   char under = line_buffer[2 * cursor_col];
-  if (c >= '1' && c <= '9') {
-    map_key(c);
-    c = CHAR_TAB;
+  if (*c >= '1' && *c <= '9') {
+    map_key(*c);
+    *c = CHAR_TAB;
   }
-  if (c == CHAR_CR || c == CHAR_LF || c == ' ') c = put_unit(cursor_offset, c, under) == 0 ? CHAR_TAB : 0;
+  if (*c == CHAR_CR || *c == CHAR_LF || *c == ' ') *c = put_unit(cursor_offset, *c, under) == 0 ? CHAR_TAB : 0;
   if (ext_key == KEY_CTRL_DEL && delete_unit(line_start, DELETE_WHOLE_LINE) == 0) {
     prev_mode = -1;
-    c = CHAR_TAB;
+    *c = CHAR_TAB;
   }
   if (ext_key == KEY_DEL) {
     if (delete_unit(cursor_offset, static_cast<unsigned char>(under)) != 0) return STEP_WAIT;
     prev_mode = -1;
-    c = CHAR_TAB;
+    *c = CHAR_TAB;
   }
-  if (c == CHAR_TAB) ProgramMode = MODE_INPUT;
+  if (*c == CHAR_TAB) ProgramMode = MODE_INPUT;
+  return STEP_GO_ON;
+}
+
+// Waits for one command and acts on it.
+static int one_command() {
+  uint8_t c = 0;
+  int step = read_command(&c);
+  if (step == STEP_GO_ON) step = edit_command(&c);
+  if (step != STEP_GO_ON) return step;
   if (c == '(') {
     block_start = line_start;
     announce(MSG_BLOCK_START);

@@ -15,7 +15,8 @@
 // scratch file is empty between commands.
 // Calls: cell entry (map_key, pending_dots, the block marks), the shared
 // editor state, keyboard, configuration, messages, the position model, the
-// line display, the status line, the braille output and the device keys.
+// line display, the status line, the braille output, the device keys and
+// the serial driver (serial_rx_count).
 #pragma once
 
 #include <cstdint>

@@ -154,3 +154,82 @@ TEST_F(CellEntryScreen, BlockMarksFollowTheLines) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screens_unit;
+
+// The pattern editor: cell entry while search_entry is 1.
+class PatternEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_state();
+    work_file = tmpfile();
+    fwrite(kHeader.data(), 1, kHeader.size(), work_file);
+    fflush(work_file);
+    line_start = 64;
+  }
+  void TearDown() override {
+    fclose(work_file);
+    work_file = nullptr;
+    end_state();
+  }
+  void edit(std::vector<ScriptedKey> keys) {
+    type(keys);
+    search_entry = 1;
+    ProgramMode = MODE_INPUT;
+    cell_entry_screen();
+  }
+};
+
+TEST_F(PatternEditor, TheKeyThatEndsTheEntryChoosesTheSearch) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptedKey> keys;
+    int16_t mode;
+    uint8_t ext;
+    std::string pattern;
+  } cases[] = {
+      {"Enter searches forward", {{0, "12.14.\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B C "},
+      {"a chord then Enter", {{0, "12\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
+      {"Down searches forward", {{0, "12."}, {0, kDown}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
+      {"Up searches backward", {{0, "12."}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
+      {"a chord ended by Up", {{0, "12"}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
+      {"Tab keeps the pattern, no search", {{0, "12.\t"}}, MODE_EDIT, 0, "B "},
+      {"Left at column 0 stays, no search", {{0, "12."}, {0, kLeft}, {0, kLeft}, {0, "14.\t"}}, MODE_EDIT, 0, "C "},
+      {"space ends the pattern after a blank", {{0, "12.14."}, {0, std::string("\0\x47", 2)}, {0, " \t"}}, MODE_EDIT, 0, "  "},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    edit(c.keys);
+    EXPECT_EQ(ProgramMode, c.mode) << c.name;
+    if (c.ext != 0) {
+      EXPECT_EQ(ext_key, c.ext) << c.name;
+    }
+    EXPECT_EQ(search_entry, c.mode == MODE_SEARCH ? 1 : 0) << c.name;
+    EXPECT_EQ(std::string(search_pattern), c.pattern) << c.name;
+    EXPECT_EQ(line_buffer[0], 0) << c.name;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(PatternEditor, NeverLongerThanTheLineWidthNorSixtyThreeCells) {
+  struct Case {
+    int16_t width;
+    int typed;
+    size_t cells;
+  } cases[] = {{4, 6, 4}, {99, 70, 63}, {0, 70, 63}};
+  for (auto& c : cases) {
+    SetUp();
+    settings.cells_per_line = c.width;
+    std::string keys;
+    for (int i = 0; i < c.typed; ++i) keys += "1.";
+    edit({{0, keys + "\t"}});
+    EXPECT_EQ(strlen(search_pattern), 2 * c.cells) << c.width;
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace
