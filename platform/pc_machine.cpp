@@ -19,7 +19,7 @@
 // lines sharing an input are ORed. The slave controller's output is master
 // input 2.
 //
-// May call: pc_pic, uart_chip, com_far_end, POSIX.
+// May call: pc_pic, uart_chip, com_far_end, console_in (console_wake), POSIX.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -35,6 +35,7 @@
 #include <thread>
 
 #include "platform/com_far_end.h"
+#include "platform/console_in.h"
 #include "platform/pc_hardware.h"
 #include "platform/pc_pic.h"
 #include "platform/pc_registers.h"
@@ -208,6 +209,15 @@ void unexpected_interrupt(int master_line, int slave_line) {
   pic_write(machine.master, false, PIC_EOI);
 }
 
+// True when a UART on the line interrupts for received data.
+bool line_has_received_data(int line) {
+  for (const PcPort& p : machine.ports) {
+    uint8_t cause = uart_iir(p.uart) & UART_IIR_CAUSE;
+    if (p.irq == line && (cause == UART_IIR_RDA || cause == UART_IIR_TIMEOUT)) return true;
+  }
+  return false;
+}
+
 // Delivers one interrupt if the flag is set and a controller asks; runs the
 // handler without the lock. True when one was delivered.
 bool deliver_interrupt(Lock& lock) {
@@ -227,10 +237,14 @@ bool deliver_interrupt(Lock& lock) {
     update_irq_lines();
     return true;
   }
+  bool received = line_has_received_data(slave_line >= 0 ? slave_line + 8 : master_line);
   machine.interrupt_flag = false;
   machine.handler_running = true;
   lock.unlock();
   handler();
+  // A keyboard poll waiting on the terminal also answers for the serial
+  // line: let it look at once instead of at the end of its wait.
+  if (received) console_wake();
   lock.lock();
   machine.interrupt_flag = true;  // the return from interrupt restores the flags
   machine.handler_running = false;
