@@ -46,6 +46,8 @@ TEST(ScreensMoves, MainScreenLinesAndColumns) {
       {"Left at column 0 goes after the previous line's last cell", "A A A \r\nB ", 18,
        std::string(kDown) + kLeft, 1, 1, 4},
       {"Left at the very start stays", "A A ", 18, kLeft, 1, 1, 1},
+      {"Left at column 0 after a line of 120 cells", times("A ", 120) + "\r\nB ", 18,
+       std::string(kDown) + kLeft, 1, 1, 121},
       {"Right after the last cell goes to the next line", "A A \r\nB ", 18, times(kRight, 3), 1, 2, 1},
       {"Right on the last line stays after its last cell", "A A ", 18, times(kRight, 4), 1, 1, 3},
       {"Home and End", "A A A ", 18, std::string(kEnd), 1, 1, 4},
