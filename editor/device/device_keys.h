@@ -53,8 +53,12 @@ struct DeviceLink {
 void set_device_link(const DeviceLink* link);
 
 // How long the reader waits for the rest of a packet once its first byte has
-// arrived: this many pauses for each byte still missing.
-constexpr int DEVICE_PACKET_PAUSES = 8;
+// arrived: this many pauses (character times) for each byte still missing.
+// Bytes of one packet follow each other within a character time, or come in
+// one burst after the FIFO's time-out of four; the margin keeps a packet
+// whole on a busy machine, and only a packet that really stopped short ever
+// costs the wait (about 20 ms).
+constexpr int DEVICE_PACKET_PAUSES = 20;
 
 // Results of device_take_packet.
 enum : int {
