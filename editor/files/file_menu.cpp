@@ -87,7 +87,7 @@ void prepare_copy() {
   show_formatted(113, document_name);
   show_message(114);
   char destination[NAME_CAP];
-  read_typed(destination, NAME_CAP);
+  if (read_typed(destination, NAME_CAP) < 0) return;  // input has ended: copy nothing
   menu_command.kind = MENU_RUN_COPY;
   std::memcpy(menu_command.argument, destination, std::strlen(destination) + 1);
 }
@@ -165,7 +165,7 @@ void number_pages() {
   device_message(13);
   show_message(117);
   char line[TYPED_NUMBER_CAP];
-  read_typed(line, sizeof line);
+  if (read_typed(line, sizeof line) < 0) return;  // input has ended: number nothing
   int32_t n = 0;
   if (line[0] == '\0') {
     n = page_no + 1;
@@ -198,12 +198,14 @@ void number_pages() {
     std::fseek(work_file, start, SEEK_SET);
     return;
   }
-  if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file) || restore_tail(start) != 0) {
+  if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file)) {
+    // The numbered copy is incomplete: the working copy is left as it was.
     truncate_at(scratch_file, 0);
     std::fseek(work_file, start, SEEK_SET);
     show_message(MSG_WRITE_FAILED);
     return;
   }
+  if (restore_tail(start) != 0) show_message(MSG_WRITE_FAILED);
   locate_offset(start);
   if (last > 0) {
     if (first < last) {
@@ -264,19 +266,20 @@ void remove_blanks() {
   truncate_at(scratch_file, 0);
   std::fseek(work_file, BODY_START, SEEK_SET);
   int32_t count = remove_line_end_blanks(work_file, scratch_file);
-  int failed = std::fflush(scratch_file) != 0 || std::ferror(scratch_file);
-  if (failed) {
-    count = 0;
-    show_message(MSG_WRITE_FAILED);
-  }
-  show_formatted(136, static_cast<long>(count));
-  std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
-  braille_number(device_param);
-  device_message(23);
-  if (count > 0) {
-    if (restore_tail(BODY_START) != 0) show_message(MSG_WRITE_FAILED);
-  } else {
+  if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file)) {
+    // The cleaned copy is incomplete: the working copy is left as it was.
     truncate_at(scratch_file, 0);
+    show_message(MSG_WRITE_FAILED);
+  } else {
+    show_formatted(136, static_cast<long>(count));
+    std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
+    braille_number(device_param);
+    device_message(23);
+    if (count > 0) {
+      if (restore_tail(BODY_START) != 0) show_message(MSG_WRITE_FAILED);
+    } else {
+      truncate_at(scratch_file, 0);
+    }
   }
   // Back to the start of the line the cursor was on.
   std::fseek(work_file, BODY_START, SEEK_SET);
