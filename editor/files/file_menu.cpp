@@ -8,6 +8,7 @@
 #include "common/document_file.h"
 #include "editor/core/configuration.h"
 #include "editor/core/keyboard.h"
+#include "editor/device/device_keys.h"
 #include "editor/core/messages.h"
 #include "editor/core/working_copy.h"
 #include "editor/document/position.h"
@@ -67,7 +68,7 @@ void copy_break_second(FILE* in, FILE* out) {
 // clears it.
 void wait_before_prompt() {
   show_message(MSG_BACK_TO_MENU);
-  get_key();
+  get_any_key();
 }
 
 // ---- after the page-range commands -------------------------------------
@@ -76,7 +77,7 @@ void after_page_command() {
   if (cancel_count == 0) device_message(11);
   cancel_count = 0;
   show_message(110);
-  get_key();
+  get_any_key();
   std::fseek(work_file, line_start, SEEK_SET);
 }
 
@@ -178,7 +179,7 @@ void number_pages() {
     // end: take it as a cancel.
     show_message(101);
     show_message(120);
-    get_key();
+    get_any_key();
     return;
   }
   int32_t first = n;
@@ -219,7 +220,7 @@ void number_pages() {
     show_message(119);
   }
   show_message(120);
-  get_key();
+  get_any_key();
 }
 
 // ---- V ----------------------------------------------------------------------
