@@ -167,16 +167,16 @@ bool PtyRunner::wait_for(const std::string& text, int timeout_ms) {
   }
 }
 
-bool PtyRunner::wait_output(const std::string& text, int timeout_ms) {
+bool PtyRunner::wait_output(const std::string& text, int timeout_ms, size_t from) {
   long deadline = now_ms() + timeout_ms;
   for (;;) {
     read_once(10);
-    if (output_.find(text) != std::string::npos) return true;
+    if (output_.find(text, from) != std::string::npos) return true;
     if (now_ms() >= deadline) return false;
     if (pid_ > 0) reap(WNOHANG);
     if (pid_ <= 0) {
       read_once(50);
-      return output_.find(text) != std::string::npos;
+      return output_.find(text, from) != std::string::npos;
     }
   }
 }

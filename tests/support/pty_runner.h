@@ -78,8 +78,8 @@ class PtyRunner {
   void pump(int ms);
   // Waits until the screen shows text; false after timeout_ms.
   bool wait_for(const std::string& text, int timeout_ms = 5000);
-  // Waits until the raw output (all of it so far) contains text.
-  bool wait_output(const std::string& text, int timeout_ms = 5000);
+  // Waits until the raw output (from byte from on) contains text.
+  bool wait_output(const std::string& text, int timeout_ms = 5000, size_t from = 0);
   // Waits for the program to end: its exit status, or -1 after timeout_ms
   // (the program is then killed), or 128+signal when a signal ended it.
   int wait_exit(int timeout_ms = 5000);
