@@ -14,6 +14,34 @@ using files_e2e::document;
 using files_e2e::Session;
 namespace keys = zodi_test::keys;
 
+TEST(FilesMenu, HelpListAndLeaving) {
+  Session s;
+  s.put("doc.zdi", document("A \r\n"));
+  ASSERT_TRUE(s.start());
+  ASSERT_TRUE(s.menu());
+  for (const std::string& help_key : {std::string("h"), keys::F(1)}) {
+    s.keys(help_key);
+    ASSERT_TRUE(s.expect(91));
+    ASSERT_TRUE(s.expect(92));
+    s.keys(" ");
+    ASSERT_TRUE(s.expect(6));  // the menu starts again
+    ASSERT_TRUE(s.expect(21));
+  }
+  s.keys(" ");
+  ASSERT_TRUE(s.expect(112));
+  ASSERT_TRUE(s.expect(160));
+  s.keys("q");
+  ASSERT_TRUE(s.expect(21));
+  s.keys("?");  // no command: the prompt again
+  ASSERT_TRUE(s.expect(21));
+  s.keys("0");
+  ASSERT_TRUE(s.expect(2));
+  ASSERT_TRUE(s.menu());
+  s.keys(keys::kTab);
+  ASSERT_TRUE(s.expect(2));
+  ASSERT_TRUE(s.quit());
+}
+
 TEST(FilesMenu, PageFormatTakesOnlyFourDigits) {
   struct Case {
     const char* typed;
