@@ -8,6 +8,10 @@
 //   + 0, 7, 13, 19 for the rows of dots 8/7, 1/4, 2/5, 3/6.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -294,6 +298,45 @@ TEST_F(Zodiemb, StopSignalAtAPromptSendsNothing) {
   EXPECT_EQ(p.wait_exit(10000), 1);
   EXPECT_NE(p.output().find("打ち出しを中止しました"), std::string::npos) << p.output();
   EXPECT_EQ(read_file(dir.file("com1.bin")), "");
+}
+
+// The embosser, on a socket, takes nothing for a while: the kernel's socket
+// buffers fill, then the transmit ring, and zodiemb must wait for room.
+TEST_F(Zodiemb, AFullRingLosesNoByte) {
+  std::string body;
+  for (int i = 0; i < 18; i++) body += std::string(40000, 'A') + "\n";
+  ASSERT_TRUE(write_file(dir.file("big.bse"), bse_document("00013218", body)));
+  std::string path = dir.file("ring.sock");
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"big.bse", "1", "1", "1"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "unix:" + path}, {"ZODI_COM1_PACE", "0"}};
+  o.cwd = dir.path();
+  o.stdin_pipe = true;
+  PtyRunner p;
+  ASSERT_TRUE(p.start(o));
+  p.close_input();
+  int line = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(line, 0);
+  p.pump(1500);  // the embosser is busy: nothing is read meanwhile
+  std::string received;
+  char buffer[65536];
+  for (ssize_t n; (n = read(line, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(n));
+  close(line);
+  EXPECT_EQ(p.wait_exit(30000), 0) << p.output();
+  std::string expected = hex(F00 + F14) + body + hex(F00);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 struct FailureCase {
