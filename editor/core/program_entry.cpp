@@ -19,9 +19,15 @@
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/program_path.h"
 
 namespace {
+
+// The lock on the working copy, held from start-up to the end, so that a
+// second editor started on the same kit cannot share its working copy and
+// scratch file.
+FileLock work_lock = {-1, 0};
 
 // Reads a whole file into area (capacity cap, content at most cap - 1 bytes
 // and a zero byte). The length read, or -1 when the file is longer.
@@ -96,6 +102,11 @@ int start_up(int argc, char** argv) {
 
   doc_file = open_or_create(document_name, 1);
   if (doc_file == nullptr) return fail();
+  if (keep_work && work_lock.created) {
+    // There was no working copy to keep: the empty one the lock made goes.
+    if (build_name(name, NAME_CAP, prog_base, "zdj") == 0) file_delete(name);
+    return fail();
+  }
   work_file = open_named(prog_base, "zdj", keep_work ? "r+b" : "w+b");
   if (work_file == nullptr) return fail();
   if (!keep_work && copy_file(doc_file, work_file) != WORK_OK) return fail();
@@ -199,6 +210,17 @@ int run_editor(int argc, char** argv) {
     console_flush();
     return 0;
   }
+  // Taken before any file is touched. A folder where the working copy cannot
+  // be made goes on without it and fails where the working copy is opened.
+  if (build_name(name, NAME_CAP, prog_base, "zdj") == 0 &&
+      file_lock_take(name, 1, &work_lock) == LOCK_BUSY) {
+    // Another editor runs on this kit: leave everything to it.
+    show_message(13);
+    show_message(0);
+    close_messages();
+    console_flush();
+    return 0;
+  }
   if (start_up(argc, argv) == 0) {
     for (;;) {
       if (mode_loop() == LOOP_ABORTED) break;
@@ -206,6 +228,7 @@ int run_editor(int argc, char** argv) {
     }
   }
   shut_down();
+  file_lock_release(&work_lock);
   return 0;
 }
 
