@@ -33,7 +33,7 @@ void put_padded(Out* out, const char* text, int n, int width, bool left, char pa
   }
 }
 
-struct Spec {
+struct Conversion {
   bool left, plus, space, zero, alternate;
   int width;
   int precision;  // -1: none
@@ -42,36 +42,36 @@ struct Spec {
 
 // Parses a conversion after its "%"; the length of what it used, or 0 if it
 // is not one this formatter knows.
-int parse_spec(const char* p, Spec* spec) {
-  std::memset(spec, 0, sizeof *spec);
-  spec->precision = -1;
+int parse_conversion(const char* p, Conversion* conv) {
+  std::memset(conv, 0, sizeof *conv);
+  conv->precision = -1;
   const char* start = p;
   for (;; p++) {
-    if (*p == '-') spec->left = true;
-    else if (*p == '+') spec->plus = true;
-    else if (*p == ' ') spec->space = true;
-    else if (*p == '0') spec->zero = true;
-    else if (*p == '#') spec->alternate = true;
+    if (*p == '-') conv->left = true;
+    else if (*p == '+') conv->plus = true;
+    else if (*p == ' ') conv->space = true;
+    else if (*p == '0') conv->zero = true;
+    else if (*p == '#') conv->alternate = true;
     else break;
   }
   for (; *p >= '0' && *p <= '9'; p++) {
-    if (spec->width < 1000) spec->width = spec->width * 10 + (*p - '0');
+    if (conv->width < 1000) conv->width = conv->width * 10 + (*p - '0');
   }
   if (*p == '.') {
-    spec->precision = 0;
+    conv->precision = 0;
     for (p++; *p >= '0' && *p <= '9'; p++) {
-      if (spec->precision < 1000) spec->precision = spec->precision * 10 + (*p - '0');
+      if (conv->precision < 1000) conv->precision = conv->precision * 10 + (*p - '0');
     }
   }
   while (*p == 'h' || *p == 'l') p++;
   if (*p == 0 || std::strchr("diuxXocs", *p) == nullptr) return 0;
-  spec->conversion = *p;
-  if (spec->width > 200) spec->width = 200;
-  if (spec->precision > 200) spec->precision = 200;
+  conv->conversion = *p;
+  if (conv->width > 200) conv->width = 200;
+  if (conv->precision > 200) conv->precision = 200;
   return static_cast<int>(p - start) + 1;
 }
 
-void put_number(Out* out, const Spec& s, long value) {
+void put_number(Out* out, const Conversion& s, long value) {
   char digits[80];
   int n = 0;
   bool is_signed = s.conversion == 'd' || s.conversion == 'i';
@@ -134,9 +134,9 @@ int emboss_format(const char* format, const MessageArg* args, int arg_count, cha
       p++;
       continue;
     }
-    Spec spec;
-    int used = parse_spec(p + 1, &spec);
-    bool wants_text = spec.conversion == 's';
+    Conversion conv;
+    int used = parse_conversion(p + 1, &conv);
+    bool wants_text = conv.conversion == 's';
     if (used == 0 || next >= arg_count || args[next].is_text != wants_text) {
       put(&out, '%');  // shown as it stands
       continue;
@@ -145,13 +145,13 @@ int emboss_format(const char* format, const MessageArg* args, int arg_count, cha
     if (wants_text) {
       const char* text = arg.text != nullptr ? arg.text : "";
       int n = static_cast<int>(std::strlen(text));
-      if (spec.precision >= 0 && n > spec.precision) n = spec.precision;
-      put_padded(&out, text, n, spec.width, spec.left, ' ');
-    } else if (spec.conversion == 'c') {
+      if (conv.precision >= 0 && n > conv.precision) n = conv.precision;
+      put_padded(&out, text, n, conv.width, conv.left, ' ');
+    } else if (conv.conversion == 'c') {
       char c = static_cast<char>(arg.number);
-      put_padded(&out, &c, 1, spec.width, spec.left, ' ');
+      put_padded(&out, &c, 1, conv.width, conv.left, ' ');
     } else {
-      put_number(&out, spec, arg.number);
+      put_number(&out, conv, arg.number);
     }
     p += used;
   }
