@@ -205,34 +205,8 @@ LineScan scan_in_hand(const EmbossSource* source) {
   return LineScan{stop, mark};
 }
 
-}  // namespace
-
-int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff) {
-  *has_ff = false;
-  bool any = false;
-  for (;;) {
-    if (source->next == source->end && !source->refill(source)) return any ? EMB_LINE_OK : EMB_LINE_END;
-    const uint8_t* start = source->next;
-    LineScan scan = scan_in_hand(source);
-    if (scan.mark != nullptr) {
-      source->next = scan.mark;  // the end mark stays, as the reader leaves it
-      return any || scan.mark > start ? EMB_LINE_OK : EMB_LINE_END;
-    }
-    if (scan.stop == source->end) {
-      any = true;
-      source->next = source->end;
-      continue;
-    }
-    source->next = scan.stop + 1;
-    if (*scan.stop == BYTE_FF) {
-      *has_ff = true;
-      if (emboss_next_byte(source) == BYTE_END_MARK) unread_byte(source);
-    }
-    return EMB_LINE_OK;
-  }
-}
-
-int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) {
+// One line of either kind, without keeping its bytes.
+int skip_line(EmbossSource* source, bool bse, bool* has_ff) {
   *has_ff = false;
   bool any = false;
   for (;;) {
@@ -241,7 +215,8 @@ int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) {
     LineScan scan = scan_in_hand(source);
     if (scan.mark != nullptr) {
       bool line = any || scan.mark > start;
-      source->next = line ? scan.mark + 1 : scan.mark;  // dropped, or the end stays
+      // ".bse" drops a mark that ends a line; the mark that ends a body stays.
+      source->next = bse && line ? scan.mark + 1 : scan.mark;
       return line ? EMB_LINE_OK : EMB_LINE_END;
     }
     if (scan.stop == source->end) {
@@ -251,9 +226,17 @@ int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) {
     }
     source->next = scan.stop + 1;
     *has_ff = *scan.stop == BYTE_FF;
+    // A ".zdi" page break is FF and the byte after it.
+    if (*has_ff && !bse && emboss_next_byte(source) == BYTE_END_MARK) unread_byte(source);
     return EMB_LINE_OK;
   }
 }
+
+}  // namespace
+
+int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff) { return skip_line(source, false, has_ff); }
+
+int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) { return skip_line(source, true, has_ff); }
 
 int emboss_line_dots(const EmbossTable* table, const EmbossLine* line, uint8_t dots[EMB_CELLS_MAX]) {
   int limit = line->length < EMB_ZDI_EMBOSSED ? line->length : EMB_ZDI_EMBOSSED;
