@@ -27,6 +27,9 @@ TypedCell entered_cell = {};
 uint8_t pending_break = 0;
 int32_t block_start = BODY_START;
 int32_t block_end = BODY_START;
+// Where the lines after the current one are (see park_tail).
+static bool tail_parked = false;
+static int32_t rest_offset = 0;
 
 void reset_cell_entry() {
   chord_dots = 0;
@@ -36,6 +39,8 @@ void reset_cell_entry() {
   pending_break = 0;
   block_start = BODY_START;
   block_end = BODY_START;
+  tail_parked = false;
+  rest_offset = 0;
 }
 
 // --- small helpers -----------------------------------------------------------
@@ -274,6 +279,28 @@ uint8_t read_cell() {
   return finish_chord(result);
 }
 
+// --- where the lines after the current one are --------------------------------
+
+// The lines after the current line stay in the working copy, from
+// rest_offset on, until an edit changes the current line's length; the
+// first such edit parks them in the scratch file (save_tail). So reading,
+// moving and overwriting cells never copy the rest of the document; a
+// changed line of the same length is written back in place.
+//
+// park_tail parks them before an edit that changes the line's length:
+// 0, or 1 (with a message) when they could not be parked.
+static int park_tail() {
+  if (tail_parked || read_only) return 0;
+  if (save_tail(rest_offset) != 0) {
+    announce(MSG_FILE_NOT_WRITTEN);
+    return 1;
+  }
+  rewind(scratch_file);
+  fseek(work_file, line_start, SEEK_SET);
+  tail_parked = true;
+  return 0;
+}
+
 // --- edits of the line in memory ----------------------------------------------
 
 // Bytes of the current line text after the cursor's unit when the cell
@@ -314,10 +341,17 @@ int insert_in_line() {
     announce(MSG_READ_ONLY_REFUSED);
     return 1;
   }
-  if (line_cells + cells_gained() > LINE_CELL_CAP) {
+  int gained = cells_gained();
+  if (line_cells + gained > LINE_CELL_CAP) {
     entered_cell = {};
     pending_break = 0;
     announce(MSG_LINE_FULL);
+    return 1;
+  }
+  bool splits = pending_break == CHAR_CR || pending_break == CHAR_LF;
+  if ((gained > 0 || splits) && park_tail() != 0) {
+    entered_cell = {};
+    pending_break = 0;
     return 1;
   }
   static char tail[LINE_BUFFER_CAP];
@@ -423,6 +457,7 @@ static int delete_whole_line() {
     return 0;
   }
   if (line_buffer[0] == 0) return 1;
+  if (park_tail() != 0) return 1;
   fflush(work_file);
   int32_t length = static_cast<int32_t>(strlen(line_buffer));
   move_marks_deleted(line_start, line_start + length, 0, 1);
@@ -438,6 +473,7 @@ static int delete_whole_line() {
 // line would not fit the line buffer.
 static int join_next_line(char unit) {
   static char next[LINE_BUFFER_CAP];
+  if (park_tail() != 0) return 1;
   long parked = ftell(scratch_file);
   if (read_line(next, LINE_BUFFER_CAP, scratch_file) == 0) next[0] = 0;
   int d = 2 * cursor_col;
@@ -463,6 +499,7 @@ int delete_in_line(uint8_t key) {
   char unit = line_buffer[d];
   if (unit == 0) return 1;
   if (is_cell_char(unit)) {
+    if (!pattern_editor() && park_tail() != 0) return 1;
     cell_to_text(unit);
     memmove(line_buffer + d, line_buffer + d + 2, strlen(line_buffer + d + 2) + 1);
     move_marks_deleted(line_start + d, line_start + d + 2, 0, 0);
@@ -510,7 +547,7 @@ void adjust_chord_timeout(uint8_t key) {
 // --- the screen --------------------------------------------------------------
 
 // The line at the working copy's position becomes line_buffer; the lines
-// after it are parked in the scratch file.
+// after it stay where they are until an edit parks them.
 static void load_line() {
   int16_t noted = cursor_col;
   int32_t position = static_cast<int32_t>(ftell(work_file));
@@ -519,18 +556,28 @@ static void load_line() {
   cursor_col = noted;
   fseek(work_file, line_start, SEEK_SET);
   if (read_line(line_buffer, LINE_BUFFER_CAP, work_file) == 0) line_buffer[0] = 0;
-  if (!read_only) {
-    save_tail(static_cast<int32_t>(ftell(work_file)));
-    rewind(scratch_file);
-  }
+  rest_offset = static_cast<int32_t>(ftell(work_file));
+  tail_parked = false;
   fseek(work_file, line_start, SEEK_SET);
   limit_cursor();
+}
+
+// Writes the current line over its place in the working copy (it has the
+// same length there: the lines after it are not parked).
+static void write_in_place() {
+  if (read_only) return;
+  fseek(work_file, line_start, SEEK_SET);
+  if (fwrite(line_buffer, 1, strlen(line_buffer), work_file) != strlen(line_buffer)) {
+    announce(MSG_FILE_NOT_WRITTEN);
+  }
+  fflush(work_file);
 }
 
 // Writes the current line and the parked lines back into the working copy
 // (in read-only mode nothing was changed and nothing is written).
 static void write_back() {
-  if (read_only) {
+  if (!tail_parked) {
+    write_in_place();
     fseek(work_file, line_start, SEEK_SET);
     return;
   }
@@ -553,7 +600,8 @@ static void write_back() {
 }
 
 // Down: the current line goes to the working copy and the next line comes
-// from the scratch file (in read-only mode, from the working copy itself).
+// from the scratch file, or, while nothing is parked (always in read-only
+// mode), from the working copy itself.
 static int move_down() {
   int brk = line_break_of(line_buffer);
   if (brk == 0) {
@@ -570,10 +618,12 @@ static int move_down() {
     ++page_no;
     line_no = 0;
   }
-  if (read_only) {
+  if (!tail_parked) {
+    write_in_place();
     line_start += static_cast<int32_t>(strlen(line_buffer));
     fseek(work_file, line_start, SEEK_SET);
     if (read_line(line_buffer, LINE_BUFFER_CAP, work_file) == 0) line_buffer[0] = 0;
+    rest_offset = static_cast<int32_t>(ftell(work_file));
   } else {
     fseek(work_file, line_start, SEEK_SET);
     fwrite(line_buffer, 1, strlen(line_buffer), work_file);
@@ -778,5 +828,13 @@ int cell_entry_check() {
   if (cursor_col < 0 || cursor_col > cells) return 4;
   if (static_cast<int>(strnlen(search_pattern, SEARCH_PATTERN_CAP)) > 2 * PATTERN_CELL_CAP) return 5;
   if (!read_only && work_file != nullptr && ftell(work_file) != line_start) return 6;
+  // Nothing parked: the scratch file is empty, the rest is in the working copy.
+  if (!tail_parked && scratch_file != nullptr) {
+    long keep = ftell(scratch_file);
+    fseek(scratch_file, 0, SEEK_END);
+    bool empty = ftell(scratch_file) == 0;
+    fseek(scratch_file, keep, SEEK_SET);
+    if (!empty) return 7;
+  }
   return 0;
 }

@@ -14,8 +14,10 @@
 // Invariants while the screen runs (cell_entry_check tests them):
 //   - the lines before the current one are the working copy from 64 to
 //     line_start; the current line is line_buffer; the lines after it are
-//     the scratch file from its read position on (in read-only mode the
-//     working copy after the current line, which is never changed);
+//     the scratch file from its read position on, once an edit has changed
+//     the line's length; until then (and always in read-only mode) they
+//     are the working copy after the current line, and the scratch file is
+//     empty;
 //   - between commands the working copy's position is line_start; when the
 //     screen returns it is at the cursor (line_start + 2 x cursor_col), so
 //     that the next screen finds the line and the column there;

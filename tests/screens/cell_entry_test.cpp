@@ -100,6 +100,10 @@ TEST_F(CellEntryScreen, EditsReachTheWorkingCopyWhateverWayTheCursorTakes) {
       {"Ctrl+Del of the last line", "A \r\nB ", 4, {{0, kCtrlDel}}, "A \r\n"},
       {"Backspace on the first cell", "A B ", 0, {{0, "\x08"}}, "B "},
       {"down on the last line stays", "A ", 0, {{0, kDown}, {0, "12."}}, "B "},
+      // The first line is written over in place; the append on the second
+      // parks the rest.
+      {"an overwrite, down, an append", "A \r\nB \r\nC ", 0, {{0, "12."}, {0, kDown}, {0, "14."}},
+       "B \r\nB C \r\nC "},
   };
   for (auto& c : cases) {
     SetUp();
