@@ -122,6 +122,10 @@ KeyDecode decode_key(const uint8_t* b, size_t n, int final) {
       modifier = b[i] - '0';
       if (++i >= n) return final ? nothing(static_cast<int>(n)) : nothing(0);
     }
+    // rxvt writes Ctrl with an arrow as "ESC O" and a lower-case letter.
+    if (b[i] >= 'a' && b[i] <= 'd') {
+      return letter_key(static_cast<int>(i + 1), static_cast<char>(b[i] - 'a' + 'A'), 5);
+    }
     return letter_key(static_cast<int>(i + 1), static_cast<char>(b[i]), modifier);
   }
   // ESC followed by another byte: the user pressed Esc, then that key.

@@ -113,11 +113,10 @@ int start_up(int argc, char** argv) {
 
   std::rewind(work_file);
   if (check_work_header() != WORK_OK) return -1;
-  // A new document gets its header at once.
-  if (file_length(doc_file) == 0 && write_back(0) != WORK_OK) {
-    ProgramMode = MODE_END;
-    return -1;
-  }
+  // A new document gets its header at once. Should that fail (message 13
+  // has said so), editing goes on: the working copy has the header, and the
+  // document gets it with the first save.
+  if (file_length(doc_file) == 0) (void)write_back(0);
   show_formatted(80, document_name);
   show_message(read_only ? 81 : 82);
   if (check_work_body() != WORK_OK) return -1;

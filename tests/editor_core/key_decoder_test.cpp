@@ -74,6 +74,8 @@ TEST(KeyDecoder, SequencesGiveDosCodes) {
       {"ctrl+shift+up", "\x1b[1;6A", {0, 0x8D}},
       {"shift+up is up", "\x1b[1;2A", {0, 0x48}},
       {"old xterm ctrl+up", "\x1bO5A", {0, 0x8D}},
+      {"rxvt ctrl+up", "\x1bOa", {0, 0x8D}},
+      {"rxvt ctrl+right", "\x1bOc", {0, 0x74}},
       {"ctrl+f5 is f5", "\x1b[15;5~", {0, 0x3F}},
       {"unknown csi dropped", "\x1b[99~x", {'x'}},
       {"unknown final dropped", "\x1b[1;5Zx", {'x'}},
