@@ -118,6 +118,7 @@ struct StreamCase {
   std::string document;
   std::vector<std::string> args;
   std::string expected;  // hex
+  const char* shown = "";  // a text the user must see
 };
 
 const StreamCase kStreamCases[] = {
@@ -145,13 +146,13 @@ const StreamCase kStreamCases[] = {
        {"1", "1", "2"}, F00 + G + "20602040 " + PE + G + "20602040 " + PE + F00},
       {"pages", "last page below the first is raised; earlier pages skipped", "doc.zdi",
        make_document("  \x0c   \x0c  0\x0c ", 32, 18, 3), {"3", "2", "1"},
-       F00 + G + "20602040 " + PE + F00},
+       F00 + G + "20602040 " + PE + F00, "終了ページ　3"},
       {"pages", "first page 7 of 5 becomes 5", "doc.zdi", make_document(repeat("  \x0c ", 4) + " 0\x0c ", 32, 18, 5),
-       {"7", "7", "1"}, F00 + G + "20602040 " + PE + F00},
+       {"7", "7", "1"}, F00 + G + "20602040 " + PE + F00, "開始ページ　5"},
       {"pages", "pages 1 to 20 of 20 are cut to 10", "doc.zdi",
        make_document(repeat("  \x0c ", 10) + " 0\x0c " + repeat("  \x0c ", 9), 32, 18, 20), {"1", "20", "1"},
        // Page 11 has a dot: it must not be sent.
-       F00 + repeat(G + PE, 10) + F00},
+       F00 + repeat(G + PE, 10) + F00, "終了ページ　10"},
       {"copies", "copies -1: only the opening and closing codes", "doc.zdi", make_document(" 0\r\n", 32, 14, 1),
        {"1", "1", "-1"}, F00 + F14 + F00},
       {"dots", "the end mark ends the body", "doc.zdi", make_document(" 0\x0c \x1a" "A \r\n", 32, 18, 2),
@@ -190,6 +191,7 @@ void Zodiemb::check_streams(const char* group) {
     Result r = run(args);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(show(r.stream), show(hex(c.expected)));
+    EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
   }
   EXPECT_GT(ran, 0) << group;
 }
