@@ -151,9 +151,16 @@ int command_dir(const char* name) {
     }
   }
   console_printf("\r\n Directory of %s\r\n\r\n", folder.c_str());
-  DIR* d = opendir(folder.c_str());
   long files = 0;
   long long bytes = 0;
+  struct stat exact;
+  // A name that exists is that file, even when it holds * ? or [.
+  if (pattern != "*" && stat(path.c_str(), &exact) == 0) {
+    print_entry(pattern, exact);
+    console_printf("%10ld file(s) %14lld bytes\r\n", 1L, static_cast<long long>(exact.st_size));
+    return COMMAND_OK;
+  }
+  DIR* d = opendir(folder.c_str());
   if (d) {
     while (struct dirent* e = readdir(d)) {
       if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
