@@ -197,6 +197,76 @@ int locate_body_offset(FILE* f, long target, int lines_per_page, BodyPosition* p
   return DOC_OK;
 }
 
+namespace {
+
+// Counts the line breaks of p..end (no FF among them) into walk until the
+// page target begins; returns where the walk stopped in the block.
+const unsigned char* walk_lines(const unsigned char* p, const unsigned char* end, long target,
+                                int lines_per_page, PageWalk* walk) {
+  while (p < end) {
+    const void* hit = memchr(p, DOC_LF, static_cast<size_t>(end - p));
+    if (hit == nullptr) return end;
+    p = static_cast<const unsigned char*>(hit) + 1;
+    if (++walk->line == lines_per_page) {
+      walk->line = 0;
+      if (++walk->page >= target) return p;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+int walk_to_page(FILE* f, long from, long target, int lines_per_page, PageWalk* out) {
+  static unsigned char block[SCAN_BLOCK];
+  *out = PageWalk{from, 0, 0, 0};
+  long at = from;             // offset of block[0]
+  bool skip_second = false;   // an FF ended the last block: its second byte comes next
+  if (fseek(f, from, SEEK_SET) != 0) return DOC_IO_ERROR;
+  if (target <= 0) return DOC_OK;
+  while (out->page < target) {
+    size_t n = fread(block, 1, sizeof block, f);
+    if (n == 0) {
+      if (ferror(f)) return DOC_IO_ERROR;
+      // The end came first, or an FF at the very end reached the page.
+      out->ended = out->page < target;
+      out->offset = at;
+      return fseek(f, at, SEEK_SET) == 0 ? DOC_OK : DOC_IO_ERROR;
+    }
+    const unsigned char* p = block;
+    const unsigned char* end = block + n;
+    if (skip_second) {
+      ++p;
+      skip_second = false;
+    }
+    while (p < end && out->page < target) {
+      const void* hit = memchr(p, DOC_FF, static_cast<size_t>(end - p));
+      const unsigned char* ff = hit ? static_cast<const unsigned char*>(hit) : end;
+      p = walk_lines(p, ff, target, lines_per_page, out);
+      if (out->page >= target || ff == end) break;
+      out->page++;
+      out->line = 0;
+      p = ff + 1;
+      if (p < end) {
+        ++p;
+      } else {
+        skip_second = true;
+      }
+    }
+    if (out->page >= target && !skip_second) {
+      out->offset = at + (p - block);
+      return fseek(f, out->offset, SEEK_SET) == 0 ? DOC_OK : DOC_IO_ERROR;
+    }
+    at += static_cast<long>(n);
+  }
+  // The page began with an FF at a block's end: its second byte, if any,
+  // is the first byte of the next block.
+  unsigned char second;
+  out->offset = at + (fread(&second, 1, 1, f) == 1 ? 1 : 0);
+  if (ferror(f)) return DOC_IO_ERROR;
+  return fseek(f, out->offset, SEEK_SET) == 0 ? DOC_OK : DOC_IO_ERROR;
+}
+
 int page_count_at_end(const BodyPosition* end) {
   // The last page counts when it holds a line break or at least one cell;
   // a body that ends right at a page boundary adds no empty page.

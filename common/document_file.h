@@ -114,6 +114,23 @@ void scan_body_bytes(const unsigned char* p, size_t n, int lines_per_page, BodyP
 // *reached. DOC_OK or DOC_IO_ERROR.
 [[nodiscard]] int locate_body_offset(FILE* f, long target, int lines_per_page, BodyPosition* pos, long* reached);
 
+// --- walk_to_page -------------------------------------------------------------
+// Where a walk through the body stopped: the offset of the first byte of the
+// page sought (after the LF that completed the page before it, or after both
+// bytes of the page break that ended it), or the end of the file.
+struct PageWalk {
+  long offset;
+  long page;    // pages passed, from 0
+  long line;    // lines passed in the page: 0 unless the end came first
+  int ended;    // 1 when the end came before the page
+};
+// Reads f from offset from (page 0, line 0) until page target begins, with
+// the page rules: an LF counts a line and ends the page at the
+// lines_per_page-th one, an FF ends the page and takes the next byte with
+// it; other bytes count nothing. Leaves f at out->offset. A target of 0 or
+// less stops at from. DOC_OK or DOC_IO_ERROR.
+[[nodiscard]] int walk_to_page(FILE* f, long from, long target, int lines_per_page, PageWalk* out);
+
 // --- update_page_count ------------------------------------------------------
 // The page count of a body whose end lies at pos: page + 1 when the page is
 // 0, or the last page holds a line break (line above 0) or a cell (column

@@ -229,12 +229,12 @@ void page_down() {
 void page_up() {
   long target = line_no >= 1 ? page_no : page_no - 1;
   if (target < 0) return;
-  static ForwardScan s;
-  start_scan(&s, BODY_START, 0, 0);
-  while (s.page < target && step(&s) >= 0) {
+  PageWalk walk;
+  if (walk_to_page(work_file, BODY_START, target, settings.lines_per_page, &walk) != DOC_OK) {
+    walk = PageWalk{BODY_START, 0, 0, 1};
   }
-  settle(s.offset, s.page, s.line, 0);
-  line_start = static_cast<int32_t>(s.offset);
+  settle(walk.offset, walk.page, walk.line, 0);
+  line_start = static_cast<int32_t>(walk.offset);
 }
 
 void move_word(const char* text, int column, int direction) {

@@ -251,16 +251,10 @@ int copy_pages(FILE* in, FILE* out, int32_t lines_per_page, int32_t first, int32
 }
 
 int find_page_start(FILE* in, int32_t lines_per_page, int32_t page) {
-  PageCounter counter;
-  page_counter_start(&counter, lines_per_page);
-  while (counter.page < page) {
-    int c = std::getc(in);
-    if (c == EOF) return 1;
-    if (page_count_byte(&counter, c) && c == BYTE_FF && std::getc(in) == EOF) {
-      return counter.page < page;
-    }
-  }
-  return 0;
+  // The walk reads large blocks and jumps from break to break by memchr.
+  PageWalk walk;
+  if (walk_to_page(in, std::ftell(in), page, lines_per_page, &walk) != DOC_OK) return 1;
+  return walk.ended;
 }
 
 int file_missing(const char* name) {

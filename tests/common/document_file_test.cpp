@@ -297,3 +297,89 @@ TEST(FormatHeader, AlwaysSixtyFourBytes) {
 }
 
 }  // namespace
+
+// --- walk_to_page against a walk one byte at a time ----------------------------
+
+namespace {
+
+// The page walk by the rules, one byte at a time.
+PageWalk walk_reference(const std::string& bytes, long from, long target, int lines_per_page) {
+  PageWalk w{from, 0, 0, 0};
+  size_t at = static_cast<size_t>(from);
+  while (w.page < target) {
+    if (at >= bytes.size()) {
+      w.ended = 1;
+      break;
+    }
+    unsigned char c = static_cast<unsigned char>(bytes[at++]);
+    if (c == DOC_LF) {
+      if (++w.line == lines_per_page) {
+        w.page++;
+        w.line = 0;
+      }
+    } else if (c == DOC_FF) {
+      w.page++;
+      w.line = 0;
+      if (at < bytes.size()) at++;
+    }
+  }
+  w.offset = static_cast<long>(at);
+  return w;
+}
+
+// A body of cells, CR LF, lone LF and CR, and page breaks, the page breaks
+// also at the last byte of the scan's 64 KB blocks (read from the body's
+// start), each followed by an LF that the page break takes as its second
+// byte.
+std::string random_body(std::mt19937* rng, size_t length) {
+  std::string s(64, ' ');
+  std::uniform_int_distribution<int> pick(0, 99);
+  while (s.size() < length) {
+    int r = pick(*rng);
+    if (r < 6) {
+      s += "\r\n";
+    } else if (r < 7) {
+      s += "\f ";
+    } else if (r < 8) {
+      s += '\n';
+    } else if (r < 9) {
+      s += '\f';
+    } else {
+      s += "A ";
+    }
+  }
+  for (size_t edge = 64 + 65535; edge + 1 < s.size(); edge += 65536) {
+    s[edge] = '\f';
+    s[edge + 1] = '\n';
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(WalkToPage, StopsWhereTheByteWalkStops) {
+  std::mt19937 rng(7);
+  for (size_t length : {size_t{64}, size_t{300}, size_t{70000}, size_t{200000}}) {
+    std::string body = random_body(&rng, length);
+    for (std::string tail : {"", "\f", "\f ", "\r\n"}) {
+      std::string bytes = body + tail;
+      FILE* f = file_with(bytes);
+      ASSERT_NE(f, nullptr);
+      for (int lines_per_page : {0, 1, 18, 25}) {
+        for (long target : {-1L, 0L, 1L, 2L, 7L, 40L, 300L, 2000L, 100000L}) {
+          SCOPED_TRACE("length " + std::to_string(bytes.size()) + " lpp " + std::to_string(lines_per_page) +
+                       " target " + std::to_string(target));
+          PageWalk want = walk_reference(bytes, DOC_HEADER_SIZE, target, lines_per_page);
+          PageWalk got{};
+          ASSERT_EQ(walk_to_page(f, DOC_HEADER_SIZE, target, lines_per_page, &got), DOC_OK);
+          EXPECT_EQ(got.offset, want.offset);
+          EXPECT_EQ(got.page, want.page);
+          EXPECT_EQ(got.line, want.line);
+          EXPECT_EQ(got.ended, want.ended);
+          EXPECT_EQ(ftell(f), want.offset);
+        }
+      }
+      fclose(f);
+    }
+  }
+}
