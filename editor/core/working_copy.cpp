@@ -30,6 +30,9 @@ int replace_document() {
   char temp[NAME_CAP];
   if (file_resolve(document_name, target, NAME_CAP) != REPLACE_OK) return WORK_FAILED;
   if (build_name(temp, NAME_CAP, target, NEW_SUFFIX) != 0) return WORK_FAILED;
+  // Lines still parked in the scratch file (an edit whose write failed) are
+  // not in the working copy: it is not whole and must not replace anything.
+  if (scratch_file != nullptr && file_length(scratch_file) > 0) return WORK_FAILED;
   // A document that cannot be opened for writing (write-protected) is not
   // replaced behind the user's back.
   FILE* probe = dos_fopen(target, "r+b");

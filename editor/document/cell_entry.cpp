@@ -564,23 +564,32 @@ static void load_line() {
 
 // Writes the current line over its place in the working copy (it has the
 // same length there: the lines after it are not parked).
-static void write_in_place() {
-  if (read_only) return;
+// false when the write failed (the message is shown).
+static bool write_in_place() {
+  if (read_only) return true;
   fseek(work_file, line_start, SEEK_SET);
-  if (fwrite(line_buffer, 1, strlen(line_buffer), work_file) != strlen(line_buffer)) {
+  bool ok = fwrite(line_buffer, 1, strlen(line_buffer), work_file) == strlen(line_buffer);
+  if (fflush(work_file) != 0) ok = false;
+  if (!ok) {
+    clearerr(work_file);
     announce(MSG_FILE_NOT_WRITTEN);
   }
-  fflush(work_file);
+  return ok;
 }
 
 // Writes the current line and the parked lines back into the working copy
-// (in read-only mode nothing was changed and nothing is written).
-static void write_back() {
+// (in read-only mode nothing was changed and nothing is written). false when
+// a write failed (a full disk): the working copy is cut back to the line's
+// start and the parked lines are parked again, as they were before, so that
+// the line in the buffer and everything after it can be written once there
+// is room.
+static bool write_back() {
   if (!tail_parked) {
-    write_in_place();
+    bool ok = write_in_place();
     fseek(work_file, line_start, SEEK_SET);
-    return;
+    return ok;
   }
+  long parked = ftell(scratch_file);
   truncate_at(work_file, line_start);
   fseek(work_file, line_start, SEEK_SET);
   bool ok = fwrite(line_buffer, 1, strlen(line_buffer), work_file) == strlen(line_buffer);
@@ -589,14 +598,17 @@ static void write_back() {
   while (ok && (n = fread(chunk, 1, sizeof chunk, scratch_file)) > 0) {
     ok = fwrite(chunk, 1, n, work_file) == n;
   }
-  fflush(work_file);
+  if (fflush(work_file) != 0) ok = false;
   if (!ok) {
-    // The lines not yet written stay in the scratch file rather than be lost.
+    clearerr(work_file);
+    truncate_at(work_file, line_start);
+    fseek(scratch_file, parked, SEEK_SET);
     show_message(MSG_FILE_NOT_WRITTEN);
-    return;
+    return false;
   }
   truncate_at(scratch_file, 0);
   fseek(work_file, line_start, SEEK_SET);
+  return true;
 }
 
 // Down: the current line goes to the working copy and the next line comes
@@ -805,7 +817,13 @@ void cell_entry_screen() {
       leave_at_cursor();
       return;
     }
-    write_back();
+    if (!write_back()) {
+      // Nothing may leave cell entry while its line is not in the working
+      // copy: the screen stays, with its line, until the write succeeds.
+      ProgramMode = MODE_INPUT;
+      help_request = 0;
+      continue;
+    }
     if (ext_key != KEY_UP || ProgramMode != MODE_INPUT || help_request) {
       leave_at_cursor();
       return;
