@@ -103,6 +103,24 @@ std::string kit_message(int n) {
   return "";
 }
 
+std::vector<std::string> kit_help(int n) {
+  std::istringstream in(sjis_to_utf8(read_file(kit_dir() + "/zodi.msg")));
+  std::vector<std::string> lines;
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == ';') continue;
+    if (line.size() > 1 && line[0] == '#' && line[1] >= '0' && line[1] <= '9') {
+      if (std::atoi(line.c_str() + 1) == 99) break;
+      inside = std::atoi(line.c_str() + 1) == n;
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string kit_message(int n, const std::vector<std::string>& values) {
   std::string t = kit_message(n);
   std::string out;

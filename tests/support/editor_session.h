@@ -54,6 +54,10 @@ namespace zodi_test {
 // Empty when there is no such message.
 std::string kit_message(int n);
 
+// The lines of help section n of the kit's catalogue (the screen of mode n),
+// as UTF-8 without the line ends. Empty when there is no such section.
+std::vector<std::string> kit_help(int n);
+
 // A format message with its conversions (%d, %ld, %s) replaced in order by
 // the given texts.
 std::string kit_message(int n, const std::vector<std::string>& values);
