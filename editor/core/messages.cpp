@@ -26,6 +26,23 @@ constexpr long DEVICE_BODY_START = 64;
 
 char message_text[CATALOGUE_LINE_CAP + 1];  // the last message, prepared
 
+// The numbered messages as read from the catalogue, kept in memory after
+// the first lookup so that showing a message reads no file. Entry k is the
+// k-th line (or 511-character piece) after the section line of 99 that is
+// not a comment, exactly as fgets gave it. When the catalogue holds more
+// than fits, the entries beyond the last kept one are read from the file.
+constexpr int MESSAGE_INDEX_CAP = 1024;
+constexpr int MESSAGE_POOL_CAP = 64 * 1024;
+struct MessageIndex {
+  FILE* file;       // the catalogue the entries came from; nullptr: not built
+  int count;        // entries kept
+  bool complete;    // the catalogue ended after the last kept entry
+  int start[MESSAGE_INDEX_CAP];  // where entry k starts in pool
+  int used;                      // bytes of pool in use
+  char pool[MESSAGE_POOL_CAP];   // the entries, each NUL-terminated
+};
+MessageIndex message_index;
+
 // One catalogue line (or a 511-character piece of a longer one); false at
 // the end of the file.
 bool read_catalogue_line(char* line) {
@@ -163,6 +180,7 @@ void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* arg
 
 void reset_messages() {
   catalogue = MessageCatalogue{nullptr, -1};
+  message_index.file = nullptr;
   device_messages = DeviceMessageFile{nullptr, -1};
   device_text[0] = '\0';
   device_param[0] = '\0';
@@ -172,6 +190,7 @@ void reset_messages() {
 int open_catalogue(const char* path) {
   catalogue.file = dos_fopen(path, "rt");
   catalogue.list_place = -1;
+  message_index.file = nullptr;
   catalogue_file = catalogue.file;
   return catalogue.file ? 0 : -1;
 }
@@ -188,13 +207,36 @@ void close_messages() {
   if (device_messages.file) std::fclose(device_messages.file);
   catalogue.file = device_messages.file = nullptr;
   catalogue_file = kgs_file = nullptr;
+  message_index.file = nullptr;
 }
 
 int section_number(const char* line) { return static_cast<int>(read_decimal(line + 1)); }
 
-const char* get_message(int n) {
-  message_text[0] = '\0';
-  if (n < 0 || !seek_message_list()) return message_text;
+namespace {
+
+// Reads the numbered messages from the catalogue's position (just after the
+// section line of 99) into message_index, as many as fit.
+void build_message_index() {
+  MessageIndex& ix = message_index;
+  ix.file = catalogue.file;
+  ix.count = 0;
+  ix.used = 0;
+  ix.complete = false;
+  char line[CATALOGUE_LINE_CAP];
+  while (read_catalogue_line(line)) {
+    if (is_comment(line)) continue;
+    int len = static_cast<int>(std::strlen(line)) + 1;
+    if (ix.count >= MESSAGE_INDEX_CAP || len > MESSAGE_POOL_CAP - ix.used) return;
+    ix.start[ix.count++] = ix.used;
+    std::memcpy(ix.pool + ix.used, line, static_cast<size_t>(len));
+    ix.used += len;
+  }
+  ix.complete = true;
+}
+
+// Message n found by reading the list from its start.
+void read_message(int n) {
+  if (!seek_message_list()) return;
   char line[CATALOGUE_LINE_CAP];
   int counted = 0;
   while (read_catalogue_line(line)) {
@@ -202,8 +244,27 @@ const char* get_message(int n) {
     if (counted++ == n) {
       std::memcpy(message_text, line, std::strlen(line) + 1);
       prepare(message_text);
-      break;
+      return;
     }
+  }
+}
+
+}  // namespace
+
+const char* get_message(int n) {
+  message_text[0] = '\0';
+  if (n < 0 || catalogue.file == nullptr) return message_text;
+  if (message_index.file != catalogue.file) {
+    if (!seek_message_list()) return message_text;
+    build_message_index();
+  }
+  const MessageIndex& ix = message_index;
+  if (n < ix.count) {
+    const char* line = ix.pool + ix.start[n];
+    std::memcpy(message_text, line, std::strlen(line) + 1);
+    prepare(message_text);
+  } else if (!ix.complete) {
+    read_message(n);
   }
   return message_text;
 }

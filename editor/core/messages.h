@@ -6,8 +6,10 @@
 // State owned here: catalogue and device_messages (the open files and the
 // remembered places of their numbered lists), message_text (the prepared
 // text of the last message read), device_text (the cells of one device
-// line while it is prepared) and device_param (cells a caller appends to the
-// next device message). reset_messages puts them back to their initial values.
+// line while it is prepared), device_param (cells a caller appends to the
+// next device message) and the numbered messages kept in memory after the
+// first lookup (read again when another catalogue is opened).
+// reset_messages puts them back to their initial values.
 // Invariants: a remembered place, once found, is the offset of the line
 // "#99" (catalogue) or "9 9 " (device file) and is never searched again;
 // device_param is empty except between a caller's filling it and the next

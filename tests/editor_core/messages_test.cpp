@@ -219,3 +219,73 @@ TEST_F(Messages, DeviceHelpShowsTheFirstLineOfTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Message n by the catalogue's rules, read from its text: the lines after
+// the first section line of 99, each piece of at most 511 characters
+// counted, comment pieces skipped, the line end cut and the first ".CR"
+// and the rest turned into "." and a line feed.
+std::string reference_message(const std::string& text, int n) {
+  std::vector<std::string> pieces;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t lf = text.find('\n', at);
+    std::string line = text.substr(at, lf == std::string::npos ? std::string::npos : lf + 1 - at);
+    at = lf == std::string::npos ? text.size() : lf + 1;
+    std::string plain;
+    for (size_t i = 0; i < line.size(); i++) {
+      if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n') continue;
+      plain += line[i];
+    }
+    for (size_t p = 0; p < plain.size(); p += CATALOGUE_LINE_CAP - 1) pieces.push_back(plain.substr(p, CATALOGUE_LINE_CAP - 1));
+  }
+  size_t k = 0;
+  while (k < pieces.size() && !(pieces[k].rfind("#99", 0) == 0 && (pieces[k].size() == 3 || pieces[k][3] == '\n'))) ++k;
+  int counted = 0;
+  for (++k; k < pieces.size(); ++k) {
+    if (pieces[k][0] == ';') continue;
+    if (counted++ != n) continue;
+    std::string m = pieces[k];
+    while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
+    size_t cr = m.find(".CR");
+    if (cr != std::string::npos) m = m.substr(0, cr) + ".\n";
+    return m;
+  }
+  return "";
+}
+
+}  // namespace
+
+// Messages kept in memory after the first lookup read as the file does:
+// lines longer than a piece, comments, and catalogues with more messages
+// than are kept, looked up in any order and again after another catalogue
+// is opened.
+TEST_F(Messages, KeptMessagesReadAsTheCatalogueDoes) {
+  struct Case {
+    const char* name;
+    int count;        // messages in the list
+    int long_every;   // every so many messages one is 1,200 characters long
+  };
+  const Case cases[] = {{"short", 40, 0}, {"long lines", 60, 7}, {"more than are kept", 1500, 0},
+                        {"more than the pool holds", 300, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "help\r\n;c\r\n#99\r\n";
+    for (int i = 0; i < c.count; i++) {
+      if (i % 5 == 0) text += ";comment " + std::to_string(i) + "\r\n";
+      std::string body = "message " + std::to_string(i);
+      if (c.long_every > 0 && i % c.long_every == 0) body += std::string(1200, static_cast<char>('a' + i % 26));
+      text += body + (i % 3 == 0 ? ".CR tail" : "") + "\r\n";
+    }
+    text += "last without a line end";
+    catalogue_of(text);
+    std::vector<int> order;
+    for (int n = c.count + 400; n >= 0; n -= 3) order.push_back(n);
+    for (int n = 0; n < c.count + 400; n += 7) order.push_back(n);
+    for (int n : order) {
+      ASSERT_EQ(std::string(get_message(n)), reference_message(text, n)) << "message " << n;
+    }
+    close_messages();
+  }
+}
