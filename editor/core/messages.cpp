@@ -119,6 +119,15 @@ void put_bytes(char* out, int cap, int* len, const char* s, size_t n) {
   out[*len] = '\0';
 }
 
+// Steps *p over a run of digits; true when their value is above limit.
+bool digits_above(const char** p, int limit) {
+  long value = 0;
+  for (; **p >= '0' && **p <= '9'; ++*p) {
+    if (value <= limit) value = value * 10 + (**p - '0');
+  }
+  return value > limit;
+}
+
 // The message formatter: only %d, %ld, %s and %% are formatted, each from a
 // value of its kind; anything else is copied as it stands.
 void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* args, int count) {
@@ -140,10 +149,12 @@ void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* arg
       continue;
     }
     while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
+    // A width or a precision wider than the output is no format of ours: it
+    // would only make snprintf pad for a long time (or fail) to fill it.
+    bool too_wide = digits_above(&p, FORMAT_OUT_CAP);
     if (*p == '.') {
       ++p;
-      while (*p >= '0' && *p <= '9') ++p;
+      too_wide = digits_above(&p, FORMAT_OUT_CAP) || too_wide;
     }
     int is_long = *p == 'l';
     if (is_long) ++p;
@@ -152,7 +163,7 @@ void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* arg
     bool number = conv == 'd' && next < count && args[next].kind == 'n';
     bool text = conv == 's' && !is_long && next < count && args[next].kind == 's';
     char spec[24];
-    if ((!number && !text) || spec_len >= sizeof spec) {
+    if ((!number && !text) || too_wide || spec_len >= sizeof spec) {
       put_bytes(out, cap, &len, start, spec_len);
       p = start + spec_len;
       continue;
