@@ -18,18 +18,36 @@ long count_non_cr(const unsigned char* p, size_t n) {
   return count;
 }
 
+// How many bytes of p..p+n equal b: sixteen at a time in a vector register
+// (each lane counts up to 255 matches before the lanes are added up), far
+// faster than a memchr call for each line of 60-odd bytes.
+long count_byte(const unsigned char* p, size_t n, unsigned char b) {
+  using Lanes = unsigned char __attribute__((vector_size(16)));
+  constexpr size_t WIDTH = sizeof(Lanes);
+  constexpr size_t LANE_ROUNDS = 255;
+  Lanes pattern;
+  for (size_t k = 0; k < WIDTH; k++) pattern[k] = b;
+  long count = 0;
+  size_t i = 0;
+  while (i + WIDTH <= n) {
+    Lanes sum = {};
+    for (size_t r = 0; r < LANE_ROUNDS && i + WIDTH <= n; r++, i += WIDTH) {
+      Lanes w;
+      memcpy(&w, p + i, WIDTH);
+      sum -= reinterpret_cast<Lanes>(w == pattern);  // a match is all ones: -1
+    }
+    for (size_t k = 0; k < WIDTH; k++) count += sum[k];
+  }
+  for (; i < n; i++) count += p[i] == b;
+  return count;
+}
+
 // Lines ended by LF in one stretch without FF.
 void scan_without_ff(const unsigned char* p, size_t n, int lines_per_page, BodyPosition* pos) {
   const unsigned char* end = p + n;
-  const unsigned char* last_lf = nullptr;
-  long lf_count = 0;
-  for (const unsigned char* q = p; q < end;) {
-    const void* hit = memchr(q, DOC_LF, static_cast<size_t>(end - q));
-    if (!hit) break;
-    last_lf = static_cast<const unsigned char*>(hit);
-    lf_count++;
-    q = last_lf + 1;
-  }
+  long lf_count = count_byte(p, n, DOC_LF);
+  const unsigned char* last_lf =
+      lf_count > 0 ? static_cast<const unsigned char*>(memrchr(p, DOC_LF, n)) : nullptr;
   if (!last_lf) {
     pos->column_bytes += count_non_cr(p, n);
     return;

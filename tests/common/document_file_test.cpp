@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +178,30 @@ TEST(BodyScan, BlockScanAgreesWithByteScan) {
     ASSERT_EQ(got.page, want.page) << round;
     ASSERT_EQ(got.line, want.line) << round;
     ASSERT_EQ(got.column_bytes, want.column_bytes) << round;
+  }
+}
+
+// Long stretches without a page break, where the scan counts line breaks
+// many at a time: stretches of nothing but LF, around the lengths where its
+// counters are added up, and lines of cells.
+TEST(BodyScan, LongStretchesAgreeWithByteScan) {
+  std::vector<std::string> bodies;
+  for (size_t n : {size_t{15}, size_t{16}, size_t{17}, size_t{4079}, size_t{4080}, size_t{4081}, size_t{10000}}) {
+    bodies.push_back(std::string(n, '\n'));
+  }
+  std::string lines;
+  while (lines.size() < 50000) lines += "A B C \r\n";
+  bodies.push_back(lines + "D E");
+  for (const std::string& body : bodies) {
+    for (int lpp : {0, 1, 18}) {
+      BodyPosition got;
+      body_position_reset(&got);
+      scan_body_bytes(reinterpret_cast<const unsigned char*>(body.data()), body.size(), lpp, &got);
+      BodyPosition want = kit_fuzz::byte_scan(reinterpret_cast<const uint8_t*>(body.data()), body.size(), lpp);
+      EXPECT_EQ(got.page, want.page) << body.size() << " lpp " << lpp;
+      EXPECT_EQ(got.line, want.line) << body.size() << " lpp " << lpp;
+      EXPECT_EQ(got.column_bytes, want.column_bytes) << body.size() << " lpp " << lpp;
+    }
   }
 }
 
