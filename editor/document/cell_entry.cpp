@@ -47,7 +47,11 @@ void reset_cell_entry() {
 
 bool is_cell_char(char c) { return static_cast<unsigned char>(c) >= 0x20; }
 
-static bool pattern_editor() { return ProgramMode == MODE_SEARCH; }
+// The screen edits the search pattern when it was entered for one: a function
+// key read in the middle (F4 while a line is edited, F3 in the pattern) only
+// changes ProgramMode, and the screen must then leave with its own buffer
+// written back, not go on treating it as the other one.
+static bool pattern_editor() { return search_entry == 1; }
 
 static void print_cursor_position() { screen_print("\x1b[3;%dH", 2 * cursor_col + 1); }
 
