@@ -1,6 +1,6 @@
-// Every screen's help as a user on an 80-column terminal sees it: each line
-// of the catalogue's help section stands whole on one row, none wraps onto
-// the next.
+// Every screen's help and the file menu's command list as a user on an
+// 80-column terminal sees them: each line of the catalogue's text stands
+// whole on one row, none wraps onto the next.
 #include <gtest/gtest.h>
 
 #include "tests/support/editor_session.h"
@@ -9,6 +9,7 @@ namespace {
 
 using zodi_test::EditorSession;
 using zodi_test::kit_help;
+using zodi_test::kit_message_rows;
 using zodi_test::make_document;
 using zodi_test::write_file;
 namespace keys = zodi_test::keys;
@@ -59,6 +60,28 @@ TEST(QaHelp, EveryHelpLineFitsOneRow) {
     s.type(keys::kCtrlQ);
     EXPECT_EQ(s.finish(), 0) << s.screen().text();
   }
+}
+
+TEST(QaHelp, FileMenuCommandListFitsItsRows) {
+  std::vector<std::string> list = kit_message_rows(112);
+  ASSERT_FALSE(list.empty());
+  EditorSession s;
+  write_file(s.folder().file("book.zdi"), make_document("A B \r\n"));
+  ASSERT_TRUE(s.start({"book.zdi"}));
+  ASSERT_TRUE(s.wait_for("\xef\xbc\xbb"));  // the title's "［"
+  s.type(keys::F(6));
+  s.type(" ");
+  ASSERT_TRUE(s.wait_for(list.front().substr(0, 8)));
+  s.run().pump(200);
+  for (const std::string& row : list) {
+    EXPECT_TRUE(some_row_is(s.screen(), row)) << "not whole on one row: \"" << row << "\"\n"
+                                               << s.screen().text();
+  }
+  s.type("x");
+  s.type(keys::kTab);
+  s.run().pump(200);
+  s.type(keys::kCtrlQ);
+  EXPECT_EQ(s.finish(), 0) << s.screen().text();
 }
 
 }  // namespace

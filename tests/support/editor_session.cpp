@@ -86,7 +86,11 @@ std::string visible(const std::string& s) {
 
 }  // namespace
 
-std::string kit_message(int n) {
+namespace {
+
+// Message n of the kit's catalogue as it stands there (UTF-8); empty when
+// there is no such message.
+std::string raw_message(int n) {
   std::istringstream in(sjis_to_utf8(read_file(kit_dir() + "/zodi.msg")));
   std::string line;
   bool messages = false;
@@ -98,9 +102,35 @@ std::string kit_message(int n) {
       messages = line.rfind("#99", 0) == 0 && std::atoi(line.c_str() + 1) == 99;
       continue;
     }
-    if (counted++ == n) return visible(line);
+    if (counted++ == n) return line;
   }
   return "";
+}
+
+}  // namespace
+
+std::string kit_message(int n) { return visible(raw_message(n)); }
+
+std::vector<std::string> kit_message_rows(int n) {
+  std::string m = raw_message(n);
+  std::vector<std::string> rows;
+  size_t from = 0;
+  while (from < m.size()) {
+    // The next cursor placement ends this row's text.
+    size_t next = m.size();
+    for (size_t i = m.find("\x1b[", from + 1); i != std::string::npos; i = m.find("\x1b[", i + 1)) {
+      size_t j = i + 2;
+      while (j < m.size() && !(m[j] >= 0x40 && m[j] <= 0x7E)) ++j;
+      if (j < m.size() && (m[j] == 'H' || m[j] == 'f')) {
+        next = i;
+        break;
+      }
+    }
+    std::string row = visible(m.substr(from, next - from));
+    if (!row.empty()) rows.push_back(row);
+    from = next;
+  }
+  return rows;
 }
 
 std::vector<std::string> kit_help(int n) {

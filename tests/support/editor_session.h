@@ -54,6 +54,10 @@ namespace zodi_test {
 // Empty when there is no such message.
 std::string kit_message(int n);
 
+// The texts message n puts on the screen, one for each cursor placement it
+// holds (blanks at both ends trimmed, empty texts left out).
+std::vector<std::string> kit_message_rows(int n);
+
 // The lines of help section n of the kit's catalogue (the screen of mode n),
 // as UTF-8 without the line ends. Empty when there is no such section.
 std::vector<std::string> kit_help(int n);
