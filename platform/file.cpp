@@ -159,6 +159,68 @@ int file_truncate(FILE* f, long length) {
   return FILE_OK;
 }
 
+namespace {
+
+constexpr size_t COPY_CHUNK = 256 * 1024;
+
+// The buffered copy, for streams without a descriptor (text streams) or
+// file systems the kernel copy does not serve. 0 ok, -1 failed.
+int copy_through_buffer(FILE* src, FILE* dst, long* copied) {
+  static char chunk[COPY_CHUNK];
+  for (;;) {
+    size_t n = fread(chunk, 1, sizeof chunk, src);
+    if (n > 0) {
+      size_t put = fwrite(chunk, 1, n, dst);
+      *copied += static_cast<long>(put);
+      if (put != n) return FILE_FAILED;
+    }
+    if (n < sizeof chunk) return ferror(src) ? FILE_FAILED : FILE_OK;
+  }
+}
+
+}  // namespace
+
+int file_copy_tail(FILE* src, long src_offset, FILE* dst, long dst_offset, long* copied) {
+  long done = 0;
+  if (copied) *copied = 0;
+  if (!src || !dst || src_offset < 0 || dst_offset < 0) return FILE_FAILED;
+  if (fflush(src) != 0 || fflush(dst) != 0) return FILE_FAILED;
+  int in = fileno(src), out = fileno(dst);
+  int rc = FILE_OK;
+  bool buffered = in < 0 || out < 0;
+  if (!buffered) {
+    off_t from = src_offset, to = dst_offset;
+    for (;;) {
+      ssize_t n = copy_file_range(in, &from, out, &to, COPY_CHUNK * 64, 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
+      if (n == 0) break;
+      // Nothing copied yet and the kernel cannot copy between these files:
+      // the buffered copy does it.
+      if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        buffered = true;
+      } else if (errno != EINTR) {
+        rc = FILE_FAILED;
+      } else {
+        continue;
+      }
+      break;
+    }
+    if (!buffered) {
+      if (copied) *copied = done;
+      if (fseek(src, 0, SEEK_END) != 0 || fseek(dst, dst_offset + done, SEEK_SET) != 0) return FILE_FAILED;
+      return rc;
+    }
+  }
+  if (fseek(src, src_offset, SEEK_SET) != 0 || fseek(dst, dst_offset, SEEK_SET) != 0) return FILE_FAILED;
+  rc = copy_through_buffer(src, dst, &done);
+  if (fflush(dst) != 0) rc = FILE_FAILED;
+  if (copied) *copied = done;
+  return rc;
+}
+
 int file_delete(const char* path) {
   return unlink(path) == 0 ? FILE_OK : FILE_FAILED;
 }

@@ -32,6 +32,14 @@ FILE* dos_fopen(const char* path, const char* mode);
 // is flushed first; the file position is left at length. 0 ok, -1 failed.
 [[nodiscard]] int file_truncate(FILE* f, long length);
 
+// Copies the bytes of src from src_offset to its end onto dst at
+// dst_offset (over what is there, extending dst as needed), in the kernel
+// (copy_file_range) where both are plain files, else through a buffer.
+// Both streams are flushed first; afterwards src stands at its end and dst
+// just after the last byte copied. *copied (may be null) gets the bytes
+// copied, also after a failure. 0 ok, -1 failed (a read or write failed).
+[[nodiscard]] int file_copy_tail(FILE* src, long src_offset, FILE* dst, long dst_offset, long* copied);
+
 // Deletes the file. 0 ok, -1 failed (also when it does not exist).
 int file_delete(const char* path);
 

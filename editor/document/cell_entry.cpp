@@ -18,6 +18,7 @@
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "platform/file.h"
 #include "serial/serial_driver.h"
 
 uint8_t chord_dots = 0;
@@ -596,12 +597,11 @@ static bool write_back() {
   long parked = ftell(scratch_file);
   truncate_at(work_file, line_start);
   fseek(work_file, line_start, SEEK_SET);
-  bool ok = fwrite(line_buffer, 1, strlen(line_buffer), work_file) == strlen(line_buffer);
-  static char chunk[16384];
-  size_t n;
-  while (ok && (n = fread(chunk, 1, sizeof chunk, scratch_file)) > 0) {
-    ok = fwrite(chunk, 1, n, work_file) == n;
-  }
+  size_t length = strlen(line_buffer);
+  bool ok = fwrite(line_buffer, 1, length, work_file) == length;
+  // The parked lines follow, copied in the kernel.
+  long after_line = line_start + static_cast<long>(length);
+  ok = ok && file_copy_tail(scratch_file, parked, work_file, after_line, nullptr) == FILE_OK;
   if (fflush(work_file) != 0) ok = false;
   if (!ok) {
     clearerr(work_file);

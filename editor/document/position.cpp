@@ -93,17 +93,6 @@ void settle(long offset, long page, long line, long column) {
   cursor_col = static_cast<int16_t>(column);
 }
 
-// Copies src from its position to its end onto dst at dst's position.
-// 0, or -1 when a read or write failed.
-int copy_rest(FILE* src, FILE* dst) {
-  static unsigned char buf[SCAN_BLOCK];
-  for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, src);
-    if (n > 0 && std::fwrite(buf, 1, n, dst) != n) return -1;
-    if (n < sizeof buf) return std::ferror(src) ? -1 : 0;
-  }
-}
-
 // Bytes of the working copy read backwards a block at a time.
 struct BackCache {
   long start;
@@ -294,7 +283,8 @@ int save_tail(int32_t offset) {
   if (std::fseek(work_file, offset, SEEK_SET) != 0) return -1;
   // The working copy is cut only once its tail is safely in the scratch
   // file; a failed copy leaves both files as they were.
-  if (copy_rest(work_file, scratch_file) != 0 || std::fflush(scratch_file) != 0) {
+  if (file_copy_tail(work_file, offset, scratch_file, scratch_before, nullptr) != FILE_OK ||
+      std::fflush(scratch_file) != 0) {
     truncate_at(scratch_file, static_cast<int32_t>(scratch_before));
     std::fseek(work_file, offset, SEEK_SET);
     return -1;
@@ -311,10 +301,9 @@ int restore_tail(int32_t offset) {
     offset = static_cast<int32_t>(std::ftell(work_file));
   }
   if (truncate_at(work_file, offset) != 0) return -1;
-  std::rewind(scratch_file);
   // The scratch file is emptied only once its bytes are back; after a failed
   // write the tail is still there for another try.
-  if (copy_rest(scratch_file, work_file) != 0 || std::fflush(work_file) != 0) {
+  if (file_copy_tail(scratch_file, 0, work_file, offset, nullptr) != FILE_OK || std::fflush(work_file) != 0) {
     std::fseek(work_file, offset, SEEK_SET);
     return -1;
   }

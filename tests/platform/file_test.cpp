@@ -156,3 +156,93 @@ TEST_F(FileTest, TimeRoundTripsToTheSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string bytes_of(FILE* f) {
+  fflush(f);
+  long here = ftell(f);
+  rewind(f);
+  std::string s;
+  int c;
+  while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
+  fseek(f, here, SEEK_SET);
+  return s;
+}
+
+FILE* temp_with(const std::string& bytes) {
+  FILE* f = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fflush(f);
+  return f;
+}
+
+}  // namespace
+
+// The tail copy onto another file: every byte from the offset on, over the
+// bytes at the destination offset, across many copy chunks, with bytes the
+// caller left in either stream's buffer, and the positions it leaves.
+TEST(FileCopyTail, CopiesEveryByteFromTheOffset) {
+  std::string big;
+  for (int i = 0; i < 700000; i++) big.push_back(static_cast<char>("AB \r\n\x0c"[i % 6] + (i / 6) % 3));
+  struct Case {
+    const char* name;
+    std::string src;
+    long src_offset;
+    std::string dst;
+    long dst_offset;
+  } cases[] = {
+      {"onto the end", "0123456789", 4, "abc", 3},
+      {"over the middle", "0123456789", 8, "abcdef", 2},
+      {"nothing to copy", "0123", 4, "ab", 2},
+      {"into an empty file", "xyz", 0, "", 0},
+      {"beyond many chunks", big, 1234, "head", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* src = temp_with(c.src);
+    FILE* dst = temp_with(c.dst);
+    // Unflushed bytes in the destination's buffer are written first.
+    fseek(dst, 0, SEEK_END);
+    fputc('!', dst);
+    std::string dst_before = c.dst + "!";
+    long copied = -1;
+    ASSERT_EQ(file_copy_tail(src, c.src_offset, dst, c.dst_offset, &copied), FILE_OK);
+    std::string tail = c.src.substr(static_cast<size_t>(c.src_offset));
+    std::string want = dst_before.substr(0, static_cast<size_t>(c.dst_offset)) + tail;
+    if (want.size() < dst_before.size()) want += dst_before.substr(want.size());
+    EXPECT_EQ(copied, static_cast<long>(tail.size()));
+    EXPECT_EQ(ftell(dst), c.dst_offset + static_cast<long>(tail.size()));
+    EXPECT_EQ(ftell(src), static_cast<long>(c.src.size()));
+    EXPECT_TRUE(bytes_of(dst) == want);
+    EXPECT_TRUE(bytes_of(src) == c.src);
+    fclose(src);
+    fclose(dst);
+  }
+}
+
+TEST_F(FileTest, CopyTailThroughTextStreamsAndFailures) {
+  // A DOS text stream has no descriptor: the copy goes through a buffer,
+  // reading the bytes as the stream gives them.
+  put("ab\r\ncd\r\n");
+  FILE* text = dos_fopen(path_.c_str(), "rt");
+  ASSERT_NE(text, nullptr);
+  FILE* dst = tmpfile();
+  long copied = 0;
+  ASSERT_EQ(file_copy_tail(text, 2, dst, 0, &copied), FILE_OK);
+  EXPECT_EQ(bytes_of(dst), "\ncd\n");  // read as the text stream reads it
+  fclose(text);
+  fclose(dst);
+
+  // A destination that cannot be written fails, and says so.
+  FILE* src = tmpfile();
+  fputs("0123", src);
+  FILE* read_only = fopen(path_.c_str(), "rb");
+  ASSERT_NE(read_only, nullptr);
+  EXPECT_EQ(file_copy_tail(src, 0, read_only, 0, &copied), FILE_FAILED);
+  EXPECT_EQ(copied, 0);
+  EXPECT_EQ(get(), "ab\r\ncd\r\n");
+  fclose(read_only);
+  fclose(src);
+  EXPECT_EQ(file_copy_tail(nullptr, 0, nullptr, 0, &copied), FILE_FAILED);
+}
