@@ -1,7 +1,7 @@
 // The bridge end to end with a real BRLTTY: the test starts brltty with its
 // virtual display driver on a private socket and its BrlAPI server on
 // 127.0.0.1 without authorization (no system configuration, no screen
-// driver, no speech), plays the virtual display over the driver's text
+// driver, no speech, no alert tunes), plays the virtual display over the driver's text
 // protocol, runs the bridge and the editor, and reads the editor's line as
 // the display's cells while it moves, types, routes, saves and ends.
 #include <gtest/gtest.h>
@@ -73,6 +73,9 @@ class VirtualDisplay {
  public:
   ~VirtualDisplay() { disconnect(); }
   bool connect(const std::string& path, int columns, int timeout_ms = kWaitMs) {
+    pending_.clear();
+    braille_.clear();
+    visual_.clear();
     for (int waited = 0; waited < timeout_ms; waited += 20) {
       fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       struct sockaddr_un a {};
@@ -164,7 +167,7 @@ class BridgeWithBrltty : public ::testing::Test {
   void start_brltty() {
     RunOptions o;
     o.program = kBrltty;
-    o.args = {"-n", "-e", "-q", "-f", "/dev/null", "-F", "/dev/null", "-b", "vr",
+    o.args = {"-n", "-e", "-q", "-f", "/dev/null", "-F", "/dev/null", "-o", "alert-tunes=no", "-b", "vr",
               "-d", "server:" + dir.file("vr.sock"), "-x", "no", "-s", "no",
               "-A", "auth=none,host=" + host(), "-W", dir.path(), "-U", dir.path(),
               "-P", dir.file("brltty.pid"), "-l", "warning"};
@@ -183,10 +186,10 @@ class BridgeWithBrltty : public ::testing::Test {
     ASSERT_TRUE(bridge.start(o));
   }
 
-  void start_editor(const std::string& body) {
+  void start_editor(const std::string& body, const std::string& settings = "") {
     doc = folder.file("book.zdi");
     ASSERT_TRUE(zodi_test::write_file(doc, zodi_test::make_document(body)));
-    ASSERT_TRUE(zodi_test::write_file(folder.config(), "-x=1\n-y=1\n-z=40\n-i=1\n"));
+    ASSERT_TRUE(zodi_test::write_file(folder.config(), "-x=1\n-y=1\n-z=40\n-i=1\n" + settings));
     for (int waited = 0; waited < kWaitMs && !zodi_test::file_exists(dir.file("dev.sock"));
          waited += 10)
       pump(10);
@@ -299,8 +302,30 @@ TEST_F(BridgeWithBrltty, ReconnectsWhenBrlttyRestarts) {
   ASSERT_GE(brltty.wait_exit(kWaitMs), 0);
   display.disconnect();
   start_brltty();
-  // The bridge finds the new BRLTTY and shows the editor's cells again.
+  // The bridge finds the new BRLTTY and shows the editor's cells again, and
+  // the display's keys reach the editor.
   ASSERT_TRUE(wait_shown("ABC", 0));
+  display.command("KEY_DELETE");
+  ASSERT_TRUE(wait_shown("BC", 0));
+  display.command("KEY_ESCAPE");
+  ASSERT_TRUE(wait_change(shown("BC", 0)));
+  display.command("KEY_ESCAPE");  // keep the document
+  EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
+  EXPECT_EQ(zodi_test::read_file(doc), zodi_test::make_document(cells("ABC") + "\r\n"));
+}
+
+// The editor's second dot layout (-k=1) with the bridge told the same.
+TEST_F(BridgeWithBrltty, ShowsTheColumnLayoutWhenToldIt) {
+  start_bridge({"--width", "40", "--layout", "1"});
+  start_editor(cells("AB0") + "\r\n", "-k=1\n");
+  ASSERT_TRUE(wait_shown("AB0", 0));
+  display.command("PASSDOTS 0x1B");  // G
+  ASSERT_TRUE(wait_shown("GAB0", 1));
+  display.command("KEY_ESCAPE");
+  ASSERT_TRUE(wait_change(shown("GAB0", 1)));
+  display.command("PASSDOTS 0x80");  // Enter: save
+  EXPECT_EQ(editor.wait_exit(kWaitMs), 0);
+  EXPECT_EQ(zodi_test::read_file(doc), zodi_test::make_document(cells("GAB0") + "\r\n"));
 }
 
 class NarrowDisplay : public BridgeWithBrltty {
