@@ -255,47 +255,63 @@ static bool on_cell_boundary(int32_t x, int32_t ls) { return x >= ls && ((x - ls
 
 // ---- Forward ---------------------------------------------------------------
 
+// The walk from q (a place the forward reading stands on, in the line that
+// starts at *ls) to t, within the window: the place it stands on at or
+// after t, with *ls the start of its line. After any LF the next byte starts
+// a line (also an LF taken as a page break's second byte), so only the page
+// breaks after the last LF need walking.
+static int32_t walk_forward(int32_t q, int32_t t, int32_t* ls) {
+  int32_t start = q;
+  if (t > q) {
+    const void* lf = memrchr(at_offset(q), '\n', static_cast<size_t>(t - q));
+    if (lf != nullptr) {
+      start = q + static_cast<int32_t>(static_cast<const unsigned char*>(lf) - at_offset(q)) + 1;
+      *ls = start;
+    }
+  }
+  while (start < t) {
+    const void* ff = std::memchr(at_offset(start), '\f', static_cast<size_t>(t - start));
+    if (ff == nullptr) break;
+    start += static_cast<int32_t>(static_cast<const unsigned char*>(ff) - at_offset(start)) + 2;
+    *ls = start;
+  }
+  return start > t ? start : t;
+}
+
 // The first match at or after from, on a cell boundary of its line; the
 // line's start in *match_line. -1 when there is none. ls is the start of the
-// line holding from.
+// line holding from. The pattern holds no break byte, so one memmem over the
+// whole window finds every candidate; the line of a candidate is found from
+// the breaks before it only then.
 static int32_t scan_forward(int32_t from, int32_t ls, int plen, int32_t* match_line) {
   const char* pat = pattern_bytes();
-  int32_t pos = from;
-  window_load(pos);
+  int32_t q = from;
+  window_load(q);
   for (;;) {
-    if (!window_covers(pos, pos + 1)) {
-      window_load(pos);
+    if (!window_covers(q, q + 1)) {
+      window_load(q);
       if (window.len == 0) return -1;
     }
     int32_t end = window.base + window.len;
-    const unsigned char* p = at_offset(pos);
-    size_t avail = static_cast<size_t>(end - pos);
-    const void* lf = std::memchr(p, '\n', avail);
-    const void* ff = std::memchr(p, '\f', lf != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : avail);
-    const unsigned char* brk = static_cast<const unsigned char*>(ff != nullptr ? ff : lf);
-    int32_t seg_end = brk != nullptr ? pos + static_cast<int32_t>(brk - p) : end;
-    // Matches inside the segment [pos, seg_end).
-    for (int32_t s = pos; seg_end - s >= plen;) {
-      const void* m = memmem(at_offset(s), static_cast<size_t>(seg_end - s), pat, static_cast<size_t>(plen));
-      if (m == nullptr) break;
-      int32_t x = window.base + static_cast<int32_t>(static_cast<const unsigned char*>(m) - window.data);
-      if (on_cell_boundary(x, ls)) {
-        *match_line = ls;
-        return x;
-      }
-      s = x + 1;
-    }
-    if (brk == nullptr) {
+    const void* m = memmem(at_offset(q), static_cast<size_t>(end - q), pat, static_cast<size_t>(plen));
+    if (m == nullptr) {
       if (window.len < SEARCH_BLOCK_CAP) return -1;  // the end of the working copy
-      // The line goes on past the block: keep its last plen - 1 bytes.
-      int32_t keep = seg_end - pos < plen - 1 ? seg_end - pos : plen - 1;
-      pos = seg_end - keep;
-      window_load(pos);
+      // A match may start in the last plen - 1 bytes: keep them.
+      int32_t t = end - (plen - 1) > q ? end - (plen - 1) : q;
+      q = walk_forward(q, t, &ls);
+      window_load(q);
       if (window.len == 0) return -1;
       continue;
     }
-    pos = seg_end + (*brk == '\n' ? 1 : 2);
-    ls = pos;
+    int32_t x = window.base + static_cast<int32_t>(static_cast<const unsigned char*>(m) - window.data);
+    q = walk_forward(q, x, &ls);
+    if (q == x && on_cell_boundary(x, ls)) {
+      *match_line = ls;
+      return x;
+    }
+    // An odd offset, or the second byte of a page break: on from the next
+    // byte (a cell byte, so the line goes on).
+    if (q == x) ++q;
   }
 }
 

@@ -2,7 +2,9 @@
 // line winning, the index overflowing into a scan) and the forward and
 // backward search on a working copy.
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/display/display_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -264,6 +266,49 @@ TEST_F(Search, MatchBeyondTheFirst1023BytesOfALongLine) {
   go_to(64 + 2 * 511);
   search_forward();
   EXPECT_EQ(std::ftell(work_file), 64 + 2 * 580);
+}
+
+// The forward search against a byte-by-byte reading of random working
+// copies: page breaks next to page breaks and LFs (the byte after an FF
+// belongs to no line), odd offsets, matches in the byte after a page break,
+// and bodies longer than a read block, from cursors all over.
+TEST_F(Search, ForwardFindsWhatAByteReadingFinds) {
+  std::mt19937 rng(11);
+  const char* pieces[] = {"A ", "K ", "K K ", " K", "\r\n", "\n", "\f ", "\f\f", "\f\n", "\fK", "A K "};
+  for (size_t length : {size_t{200}, size_t{3000}, size_t{600000}}) {
+    std::string body;
+    while (body.size() < length) body += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    std::string file = kHeader + body;
+    std::vector<int32_t> starts = {BODY_START};
+    for (size_t i = BODY_START; i < file.size(); i++) {
+      if (file[i] == '\n') starts.push_back(static_cast<int32_t>(i + 1));
+      else if (file[i] == '\f' && i + 2 <= file.size()) starts.push_back(static_cast<int32_t>(++i + 1));
+    }
+    load(body, BODY_START);
+    for (const char* pat : {"K K ", "K ", "A K K ", "Z "}) {
+      for (int round = 0; round < 12; round++) {
+        int32_t S = starts[rng() % starts.size()];
+        go_to(S);
+        if (line_start != S) continue;  // a start the position model reads otherwise
+        cursor_col = static_cast<int16_t>(line_cells > 0 ? rng() % (line_cells + 1) : 0);
+        int16_t k = cursor_col;
+        std::string p = pat;
+        int32_t want = -1, ls = S;
+        for (int32_t x = S + 2 * k; x < static_cast<int32_t>(file.size()) && want < 0; x++) {
+          if (file[x] == '\n') { ls = x + 1; continue; }
+          if (file[x] == '\f') { ls = x + 2; x++; continue; }
+          if (((x - ls) & 1) == 0 && file.compare(x, p.size(), p) == 0) want = x;
+        }
+        pattern(pat);
+        search_forward();
+        EXPECT_EQ(std::ftell(work_file), want >= 0 ? want : S + 2 * k)
+            << "length " << length << " pattern " << pat << " from " << S + 2 * k;
+        std::fseek(work_file, S, SEEK_SET);
+      }
+    }
+    std::fclose(work_file);
+    work_file = nullptr;
+  }
 }
 
 }  // namespace
