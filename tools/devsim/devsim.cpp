@@ -26,6 +26,11 @@ namespace {
 constexpr int ESC_PAUSE_MS = 50;     // a lone ESC after this long is the Esc key
 constexpr int DISPLAY_ROW = 3;       // the row of the cells
 constexpr int DISPLAY_COLUMN = 3;    // the column of the first cell
+// A display wider than this many cells is shown in rows of equal length, so
+// that no row of the simulator's screen wraps on an 80-column terminal; each
+// row of cells takes three screen rows (cells, cursor mark, Braille ASCII).
+constexpr int DISPLAY_ROW_CELLS_MAX = 76;
+constexpr int DISPLAY_ROW_STEP = 3;
 constexpr int INPUT_CAP = 64;
 
 struct Options {
@@ -101,6 +106,12 @@ bool parse_options(int argc, char** argv, Options* o) {
   return o->width >= 1 && o->width <= SIM_DISPLAY_CAP;
 }
 
+// The number of cells on each row of the display's picture.
+int display_row_cells(int width) {
+  int rows = (width + DISPLAY_ROW_CELLS_MAX - 1) / DISPLAY_ROW_CELLS_MAX;
+  return rows > 1 ? (width + rows - 1) / rows : width;
+}
+
 void put_cell(std::string* out, uint8_t dots) {
   char utf8[3];
   sim_braille_utf8(dots, utf8);
@@ -114,24 +125,31 @@ void render(const Sim& s) {
   out += std::to_string(d.width) + " cells, ";
   out += s.opt.layout == SIM_LAYOUT_DOTBYTE ? "DotByte" : "ColumnDotByte";
   out += s.link_fd >= 0 ? ", connected" : ", waiting for the editor";
-  out += "\r\n\r\n  ";
-  for (int i = 0; i < d.width; ++i) {
-    uint8_t dots = sim_dots_of(d.cells[i], s.opt.layout);
-    if (i == d.cursor) {
-      out += "\x1b[7m";
-      put_cell(&out, static_cast<uint8_t>(dots | sim_dots_of(d.cursor_dots, s.opt.layout)));
-      out += "\x1b[27m";
-    } else {
-      put_cell(&out, dots);
-    }
-  }
-  out += "\r\n  ";
-  for (int i = 0; i < d.width; ++i) out += i == d.cursor ? '^' : ' ';
-  out += "\r\n  ";
+  out += "\r\n\r\n";
   char text[2 * SIM_DISPLAY_CAP + 1];
   sim_display_text(&d, s.opt.layout, text);
-  for (int i = 0; text[i] != '\0'; i += 2) out += text[i];
-  out += "\r\n\r\n";
+  int text_cells = static_cast<int>(std::strlen(text)) / 2;
+  int per_row = display_row_cells(d.width);
+  for (int first = 0; first < d.width; first += per_row) {
+    int end = first + per_row < d.width ? first + per_row : d.width;
+    out += "  ";
+    for (int i = first; i < end; ++i) {
+      uint8_t dots = sim_dots_of(d.cells[i], s.opt.layout);
+      if (i == d.cursor) {
+        out += "\x1b[7m";
+        put_cell(&out, static_cast<uint8_t>(dots | sim_dots_of(d.cursor_dots, s.opt.layout)));
+        out += "\x1b[27m";
+      } else {
+        put_cell(&out, dots);
+      }
+    }
+    out += "\r\n  ";
+    for (int i = first; i < end; ++i) out += i == d.cursor ? '^' : ' ';
+    out += "\r\n  ";
+    for (int i = first; i < end && i < text_cells; ++i) out += text[2 * i];
+    out += "\r\n";
+  }
+  out += "\r\n";
   if (s.keyboard.routing) {
     out += "routing key: " + std::to_string(s.keyboard.routing_key) + " (Enter sends)";
   } else {
@@ -142,8 +160,9 @@ void render(const Sim& s) {
   out += "\r\n" + s.note + "\r\n\r\n";
   out +=
       "f d s j k l a ;  dots 1-8, space or Enter sends the chord (alone: space, Enter)\r\n"
-      "F1 help  F2 edit  F3 cell entry  F4 search   [ ] pan   r N Enter or click: routing\r\n"
-      "Esc Tab Del Ins  x Ctrl+Del  e Enter   arrows Home End PgUp PgDn  / * =   Ctrl+C quits\r\n";
+      "F1 help  F2 edit  F3 cell entry  F4 search   [ ] pan   Ctrl+C quits\r\n"
+      "r N Enter or a click on a cell: routing key   x Ctrl+Del  e Enter\r\n"
+      "Esc Tab Del Ins   arrows Home End PgUp PgDn  / * =\r\n";
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 }
@@ -167,8 +186,12 @@ void send_event(Sim* s, DeviceEvent e) {
 
 // A click on the display row routes to the cell under it.
 bool click_routing(const Sim& s, SimKey key, DeviceEvent* e) {
-  int k = key.x - DISPLAY_COLUMN + 1;
-  if (key.y != DISPLAY_ROW || k < 1 || k > s.display.width) return false;
+  int per_row = display_row_cells(s.display.width);
+  int row = key.y - DISPLAY_ROW;
+  int column = key.x - DISPLAY_COLUMN;
+  if (row < 0 || row % DISPLAY_ROW_STEP != 0 || column < 0 || column >= per_row) return false;
+  int k = row / DISPLAY_ROW_STEP * per_row + column + 1;
+  if (k > s.display.width) return false;
   *e = DeviceEvent{DEVICE_GROUP_ROUTING, static_cast<uint8_t>(k), 0};
   return true;
 }
