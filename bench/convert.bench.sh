@@ -5,6 +5,7 @@
 # with the ratio (target: 2 or less), and zodiimp's also beside cp of its
 # input (half the size of what it writes). Each run writes a fresh output.
 set -eu
+. "$(dirname "$0")/common.sh"
 build=$1
 scratch=$2
 kit="$build/kit"
@@ -13,29 +14,8 @@ cp "$kit/zodi.dic" zodi.dic
 
 # One page of 18 lines of 32 cells over all 64 cells and the four dot 7/8
 # forms, ended by a page break; repeated to 100 MB.
-awk 'BEGIN {
-  cells = " A1B'"'"'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)="
-  marks = " !01"
-  page = ""
-  for (l = 0; l < 18; l++) {
-    line = ""
-    for (c = 0; c < 32; c++) {
-      k = (l * 32 + c * 7) % 64
-      line = line substr(cells, k + 1, 1) substr(marks, (l + c) % 4 + 1, 1)
-    }
-    page = page line (l < 17 ? "\r\n" : "\f ")
-  }
-  block = ""
-  for (i = 0; i < 90; i++) block = block page
-  printf "%s", block
-}' > block.txt
-: > body.txt
-i=0
-while [ "$(wc -c < body.txt)" -lt 104857600 ]; do
-  cat block.txt block.txt block.txt block.txt block.txt block.txt block.txt block.txt >> body.txt
-done
-{ printf '%54s00013218\r\n' ''; head -c 104857536 body.txt; } > big.zdi
-rm -f block.txt body.txt
+awk -v pages=90 -v cells=mixed -v breaks=1 -f "$BOOK_AWK" > block.txt
+big_document 00013218 block.txt big.zdi
 
 now() { date +%s.%N; }
 # seconds OUTPUT COMMAND...: the best of three runs, each into a fresh OUTPUT.

@@ -6,6 +6,7 @@
 # the ratio (target: 5 or less; the run also starts and stops the emulated
 # serial port).
 set -eu
+. "$(dirname "$0")/common.sh"
 build=$1
 scratch=$2
 kit="$build/kit"
@@ -13,21 +14,7 @@ cd "$scratch"
 cp "$kit/zodiemb.msg" "$kit/zodiemb.dic" .
 
 # A page of 18 lines of 32 cells with dots 7 and 8 here and there; 9,999 pages.
-awk 'BEGIN {
-  cells = " A1B'"'"'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)="
-  marks = " !01"
-  page = ""
-  for (l = 0; l < 18; l++) {
-    line = ""
-    for (c = 0; c < 32; c++) {
-      k = (l * 32 + c * 7) % 64
-      line = line substr(cells, k + 1, 1) substr(marks, (l + c) % 4 + 1, 1)
-    }
-    page = page line "\r\n"
-  }
-  printf "%54s99993218\r\n", ""
-  for (i = 0; i < 9999; i++) printf "%s", page
-}' > book.zdi
+awk -v pages=9999 -v header=99993218 -v cells=mixed -f "$BOOK_AWK" > book.zdi
 
 now() { date +%s.%N; }
 # seconds COMMAND...: the best of three runs.

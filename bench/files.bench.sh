@@ -6,18 +6,13 @@
 # last page (M) and a save. The reference is sed removing the same blank
 # cells and writing the file.
 set -u
+. "$(dirname "$0")/common.sh"
 build=$1; scratch=$2
 zodi=$build/kit/zodi
 [ -x "$zodi" ] || { echo "files: $zodi not built"; exit 0; }
-for f in zodi.msg zodi.kgs zodi.dic zodikey.dic zodikan.dic; do
-  cp "$build/kit/$f" "$scratch/" || { echo "files: kit file $f missing"; exit 0; }
-done
+editor_kit files "$build" "$scratch" || exit 0
 doc=$scratch/book.zdi
-awk 'BEGIN {
-  printf "%54s9999%02d%02d\r\n", "", 32, 18
-  line = ""; for (i = 0; i < 31; i++) line = line "A "
-  for (n = 0; n < 180000; n++) printf "%s  \r\n", line
-}' > "$doc"
+awk -v pages=10000 -v header=99993218 -v width=31 -v blanks=1 -f "$BOOK_AWK" > "$doc"
 cp "$doc" "$scratch/sed.zdi"
 
 # F6 X Tab; F6 P 1 Enter, a key; F6 V, a key, Tab; F6 M 10000 Enter; F8.

@@ -7,18 +7,13 @@
 # a save. The reference is vim making the same 100 changes and writing the
 # file.
 set -u
+. "$(dirname "$0")/common.sh"
 build=$1; scratch=$2
 zodi=$build/kit/zodi
 [ -x "$zodi" ] || { echo "screens: $zodi not built"; exit 0; }
-for f in zodi.msg zodi.kgs zodi.dic zodikey.dic zodikan.dic; do
-  cp "$build/kit/$f" "$scratch/" || { echo "screens: kit file $f missing"; exit 0; }
-done
+editor_kit screens "$build" "$scratch" || exit 0
 doc=$scratch/book.zdi
-awk 'BEGIN {
-  printf "%54s2000%02d%02d\r\n", "", 32, 18
-  line = ""; for (i = 0; i < 32; i++) line = line "A "
-  for (n = 0; n < 36000; n++) printf "%s\r\n", line
-}' > "$doc"
+awk -v pages=2000 -v header=20003218 -f "$BOOK_AWK" > "$doc"
 cp "$doc" "$scratch/vim.zdi"
 
 # The keys: PgDn (ESC [ 6 ~), f d . (the cell of dots 1 2 over the cell at

@@ -6,25 +6,14 @@
 # document. "save": the same with F8 in between (page count, the copy beside
 # the document, forced to disk, and the rename); beside cp and sync.
 set -u
+. "$(dirname "$0")/common.sh"
 build=$(cd "$1" && pwd); scratch=$(cd "$2" && pwd)
 zodi=$build/kit/zodi
 [ -x "$zodi" ] || { echo "shell: $zodi not built"; exit 0; }
-for f in zodi.msg zodi.kgs zodi.dic zodikey.dic zodikan.dic; do
-  cp "$build/kit/$f" "$scratch/" || { echo "shell: kit file $f missing"; exit 0; }
-done
+editor_kit shell "$build" "$scratch" || exit 0
 cd "$scratch"
-awk 'BEGIN {
-  line = ""; for (i = 0; i < 32; i++) line = line "A "
-  page = ""; for (l = 0; l < 17; l++) page = page line "\r\n"
-  page = page line "\f "
-  for (i = 0; i < 100; i++) printf "%s", page
-}' > block.txt
-: > body.txt
-while [ "$(wc -c < body.txt)" -lt 104857600 ]; do
-  cat block.txt block.txt block.txt block.txt block.txt block.txt block.txt block.txt >> body.txt
-done
-{ printf '%54s99993218\r\n' ''; head -c 104857536 body.txt; } > big.zdi
-rm -f block.txt body.txt
+awk -v pages=100 -v breaks=1 -f "$BOOK_AWK" > block.txt
+big_document 99993218 block.txt big.zdi
 printf '' > none.keys
 printf '\033[19~' > save.keys
 
