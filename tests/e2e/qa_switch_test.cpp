@@ -44,4 +44,39 @@ TEST(QaSwitch, CellEntryKeyFromThePatternEditsTheLineNotThePattern) {
   EXPECT_EQ(ed.save_and_quit(), "B B \r\nC \r\n");
 }
 
+// A cell inserted in the middle of a line, then a key that leaves cell
+// entry, back to editing and the save: every line is there once, with the
+// new cell.
+TEST(QaSwitch, EveryScreenKeyFromCellEntryKeepsTheEditedLine) {
+  struct Case {
+    const char* name;
+    std::string away;  // leaves cell entry
+    std::string back;  // comes back to the edit screen
+  } cases[] = {
+      {"edit screen", F(2), ""},
+      {"settings", F(5), kTab},
+      {"file menu", F(6), kTab},
+      {"save", F(8), ""},
+      {"help", F(1), "x"},
+      {"search pattern", F(4), kTab},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorRun ed;
+    ed.start("A B \r\nC \r\nA A \r\n", "-i=1\r\n");
+    ed.keys(kDown);
+    ed.keys(F(3));
+    ASSERT_TRUE(ed.shows(1, zodi_test::kit_message(3))) << ed.screen();
+    ed.keys("fd.");
+    ASSERT_TRUE(ed.line_is(kI + kU)) << ed.screen();
+    ed.keys(c.away);
+    ed.run.pump(300);
+    ed.keys(c.back);
+    ed.run.pump(300);
+    ed.keys(F(2));
+    EXPECT_TRUE(ed.at(1, 2, 2)) << ed.screen();
+    EXPECT_EQ(ed.save_and_quit(), "A B \r\nB C \r\nA A \r\n");
+  }
+}
+
 }  // namespace
