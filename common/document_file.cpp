@@ -122,11 +122,34 @@ bool body_byte_allowed(unsigned char c) {
   return table[c];
 }
 
+namespace {
+
+// True when all sixteen bytes at p are cell characters (0x20-0x5F), tested
+// in one vector register.
+bool sixteen_cells(const unsigned char* p) {
+  using Lanes = unsigned char __attribute__((vector_size(16)));
+  Lanes w;
+  memcpy(&w, p, sizeof w);
+  Lanes outside = reinterpret_cast<Lanes>((w - static_cast<unsigned char>(DOC_CELL_MIN)) >
+                                          static_cast<unsigned char>(DOC_CELL_MAX - DOC_CELL_MIN));
+  uint64_t halves[2];
+  memcpy(halves, &outside, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+}  // namespace
+
 int check_body_bytes(const unsigned char* body, size_t n, BodyCheck* out) {
   out->refused_offset = -1;
   out->refused_byte = -1;
   out->end_offset = DOC_HEADER_SIZE + static_cast<long>(n);
   for (size_t i = 0; i < n; i++) {
+    // Runs of cells, the bulk of a body, are passed sixteen bytes at a time;
+    // a run with a break in it is checked a byte at a time to its end.
+    if (i % 16 == 0) {
+      while (i + 16 <= n && sixteen_cells(body + i)) i += 16;
+      if (i == n) break;
+    }
     unsigned char c = body[i];
     if (body_byte_allowed(c)) continue;
     long at = DOC_HEADER_SIZE + static_cast<long>(i);

@@ -205,6 +205,37 @@ TEST(BodyScan, LongStretchesAgreeWithByteScan) {
   }
 }
 
+// Every byte value at many places of a body, around the sixteen-byte runs
+// the check passes at once, against a check of one byte at a time.
+TEST(CheckBody, EveryByteAtEveryPlaceAgreesWithAByteCheck) {
+  std::string cells;
+  while (cells.size() < 70) cells += "A B C D E F G H I \r\nJ K \f ";
+  cells.resize(70);
+  for (int b = 0; b < 256; b++) {
+    for (size_t at = 0; at < cells.size(); at++) {
+      std::string body = cells;
+      body[at] = static_cast<char>(b);
+      BodyCheck want{-1, -1, DOC_HEADER_SIZE + static_cast<long>(body.size())};
+      for (size_t i = 0; i < body.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(body[i]);
+        if (body_byte_allowed(c)) continue;
+        want.end_offset = DOC_HEADER_SIZE + static_cast<long>(i);
+        if (c != DOC_END_MARK) {
+          want.refused_offset = want.end_offset;
+          want.refused_byte = c;
+        }
+        break;
+      }
+      BodyCheck got;
+      int rc = check_body_bytes(reinterpret_cast<const unsigned char*>(body.data()), body.size(), &got);
+      ASSERT_EQ(rc, want.refused_offset >= 0 ? DOC_REFUSED : DOC_OK) << b << " at " << at;
+      ASSERT_EQ(got.refused_offset, want.refused_offset) << b << " at " << at;
+      ASSERT_EQ(got.refused_byte, want.refused_byte) << b << " at " << at;
+      ASSERT_EQ(got.end_offset, want.end_offset) << b << " at " << at;
+    }
+  }
+}
+
 TEST(UpdatePageCount, CountsPagesAndRestoresThePosition) {
   std::string lf18, lf19;
   for (int i = 0; i < 18; i++) lf18 += "A \r\n";
