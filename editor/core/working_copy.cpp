@@ -19,7 +19,6 @@ namespace {
 
 constexpr int COPY_BLOCK = 65536;
 constexpr unsigned char END_MARK = 0x1A;
-constexpr const char* NEW_SUFFIX = ".zodi-new";
 
 // Writes the working copy into a new file beside the document, forced to the
 // disk, with the document's permissions, then renames it over the document
@@ -27,9 +26,9 @@ constexpr const char* NEW_SUFFIX = ".zodi-new";
 // new file is removed and the document is untouched.
 int replace_document() {
   char target[NAME_CAP];
-  char temp[NAME_CAP];
+  char temp[REPLACEMENT_NAME_CAP];
   if (file_resolve(document_name, target, NAME_CAP) != REPLACE_OK) return WORK_FAILED;
-  if (build_name(temp, NAME_CAP, target, NEW_SUFFIX) != 0) return WORK_FAILED;
+  if (build_name(temp, REPLACEMENT_NAME_CAP, target, REPLACEMENT_SUFFIX) != 0) return WORK_FAILED;
   // Lines still parked in the scratch file (an edit whose write failed) are
   // not in the working copy: it is not whole and must not replace anything.
   if (scratch_file != nullptr && file_length(scratch_file) > 0) return WORK_FAILED;

@@ -53,7 +53,7 @@ namespace {
 // renamed over it once whole, so that a full disk or a crash half-way leaves
 // the earlier log or backup as it was, never a part of a new one.
 FILE* open_beside(const char* name, char* temp, const char* mode) {
-  if (build_name(temp, NAME_CAP, name, ".zodi-new") != 0) return nullptr;
+  if (build_name(temp, REPLACEMENT_NAME_CAP, name, REPLACEMENT_SUFFIX) != 0) return nullptr;
   return dos_fopen(temp, mode);
 }
 
@@ -72,7 +72,7 @@ int put_in_place(FILE* f, const char* temp, const char* name, int ok) {
 void write_log() {
   char name[NAME_CAP];
   if (build_name(name, NAME_CAP, prog_base, "log") != 0) return;
-  char temp[NAME_CAP];
+  char temp[REPLACEMENT_NAME_CAP];
   // Binary, with the CR LF a DOS text file has, so that it can be forced to
   // the disk before it takes the old log's place.
   FILE* f = open_beside(name, temp, "wb");
@@ -101,7 +101,7 @@ void make_backup() {
   if (backup_name(document_name, name, NAME_CAP) != 0) return;
   // A document that is itself named ".bak" would be emptied by its own backup.
   if (file_same(name, document_name)) return;
-  char temp[NAME_CAP];
+  char temp[REPLACEMENT_NAME_CAP];
   FILE* backup = open_beside(name, temp, "w+b");
   if (backup == nullptr) return;
   if (put_in_place(backup, temp, name, copy_file(doc_file, backup) == WORK_OK) != 0) return;

@@ -83,7 +83,7 @@ TEST(NameLimits, DocumentNamesAtAndBeyondTheirCapacity) {
   struct Case {
     size_t length;  // of the whole document path
     bool opens;
-  } cases[] = {{63, true}, {64, true}, {1000, true}, {1024, false}, {1500, false}};
+  } cases[] = {{63, true}, {64, true}, {1000, true}, {1023, true}, {1024, false}, {1500, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("a path of " + std::to_string(c.length) + " bytes");
     EditorSession s;
