@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include <poll.h>
 #include <unistd.h>
@@ -48,8 +49,10 @@ struct Bridge {
   SimReceiver receiver;
   BrlLink brl;
   bool dirty = true;          // the display must be written
-  long next_try_ms = 0;       // when to try BRLTTY (or the line) again
+  long next_try_ms = 0;       // when to try BRLTTY again
+  long next_line_ms = 0;      // when to try opening the line again (--line)
   int warned_width = -1;      // editor width already reported as too wide
+  sigset_t wait_mask;         // the signal mask while waiting: stop signals let through
 };
 
 volatile sig_atomic_t stop_requested = 0;
@@ -196,8 +199,9 @@ void read_keys(Bridge* b) {
 void open_line(Bridge* b) {
   if (b->line_fd >= 0) return;
   if (b->opt.line_path) {
-    if (now_ms() < b->next_try_ms && b->brl.handle != nullptr) return;
+    if (now_ms() < b->next_line_ms) return;
     b->line_fd = sim_open_line(b->opt.line_path);
+    if (b->line_fd < 0) b->next_line_ms = now_ms() + RETRY_MS;
   } else {
     b->line_fd = sim_accept(b->listen_fd, 0);
   }
@@ -224,11 +228,15 @@ void read_line(Bridge* b) {
   if (got > 0 && sim_receive(&b->receiver, &b->display, bytes, got) > 0) b->dirty = true;
 }
 
+// How long to wait for the descriptors: for ever, unless BRLTTY or the line
+// is to be tried again.
 int poll_timeout(const Bridge& b) {
-  bool waiting = b.brl.handle == nullptr || (b.opt.line_path && b.line_fd < 0);
-  if (!waiting) return -1;
-  long left = b.next_try_ms - now_ms();
-  if (left < 10) left = 10;
+  long next = -1;
+  if (b.brl.handle == nullptr) next = b.next_try_ms;
+  if (b.opt.line_path && b.line_fd < 0 && (next < 0 || b.next_line_ms < next)) next = b.next_line_ms;
+  if (next < 0) return -1;
+  long left = next - now_ms();
+  if (left < 0) left = 0;
   return static_cast<int>(left > RETRY_MS ? RETRY_MS : left);
 }
 
@@ -256,7 +264,11 @@ int run(Bridge* b) {
       brl_slot = n;
       p[n++] = {b->brl.fd, POLLIN, 0};
     }
-    int r = poll(p, static_cast<nfds_t>(n), poll_timeout(*b));
+    // The stop signals are blocked except inside the wait, so that one that
+    // comes just before it still ends the wait.
+    int timeout = poll_timeout(*b);
+    struct timespec ts {timeout / 1000, (timeout % 1000) * 1000000L};
+    int r = ppoll(p, static_cast<nfds_t>(n), timeout < 0 ? nullptr : &ts, &b->wait_mask);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       std::perror("zodi-brlbridge: poll");
@@ -273,15 +285,23 @@ int run(Bridge* b) {
   return status;
 }
 
-void catch_signals() {
+// The stop signals set a flag. They stay blocked outside the wait for
+// descriptors (ppoll lets them through), so none is lost between the check
+// of the flag and the wait.
+void catch_signals(sigset_t* wait_mask) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    sigaction(sig, &sa, nullptr);
+    sigaddset(&stops, sig);
+  }
   std::signal(SIGPIPE, SIG_IGN);
+  sigprocmask(SIG_BLOCK, &stops, wait_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigdelset(wait_mask, sig);
 }
 
 }  // namespace
@@ -304,7 +324,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  catch_signals();
+  catch_signals(&b.wait_mask);
   int status = run(&b);
   brl_close(&b.brl);
   sim_close(b.line_fd);
