@@ -106,4 +106,29 @@ TEST(NameLimits, DocumentNamesAtAndBeyondTheirCapacity) {
   }
 }
 
+// Documents of 9,999 and 10,000 pages: the editor walks to the end, and a
+// save writes the page count, at most 9999, without touching the body.
+TEST(PageLimits, TheLastPagesOfVeryLongDocuments) {
+  for (int pages : {9999, 10000}) {
+    SCOPED_TRACE(std::to_string(pages) + " pages");
+    std::string body;
+    for (int i = 1; i < pages; ++i) body += "A \x0C";
+    body += "B ";
+    EditorSession s;
+    std::string doc = s.folder().file("book.zdi");
+    write_file(doc, make_document(body));
+    ASSERT_TRUE(s.start({"book.zdi"}));
+    ASSERT_TRUE(s.wait_for(kit_message(2)));
+    s.type(keys::kCtrlEnd);
+    s.type(keys::F(8));
+    ASSERT_TRUE(s.wait_for(kit_message(8)));
+    s.type(keys::kEsc);
+    EXPECT_EQ(s.finish(), 0);
+    std::string saved = read_file(doc);
+    ASSERT_EQ(saved.size(), 64 + body.size());
+    EXPECT_EQ(saved.substr(54, 4), "9999");
+    EXPECT_EQ(saved.substr(64), body);
+  }
+}
+
 }  // namespace
