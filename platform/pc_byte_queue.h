@@ -2,6 +2,7 @@
 // shape of a UART's FIFO and of the buffers between a port and its far end.
 // Invariant: count <= Capacity; head < Capacity. Callers check the room
 // before queue_put and that count > 0 before queue_get.
+// State: only the ByteQueue records callers hold. Calls: nothing.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // pair of 8259A interrupt controllers. Constants only; shared by the serial
 // driver, which programs these registers, and the emulated machine behind
 // platform/pc_hardware.h, which implements them.
+// State: none. Calls: nothing.
 #pragma once
 
 #include <cstdint>
