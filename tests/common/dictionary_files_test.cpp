@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/byte_files.h"
+
 namespace {
 
-FILE* file_with(const std::string& bytes) {
-  FILE* f = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  rewind(f);
-  return f;
-}
+using zodi_test::file_with;
 
 std::string cell_dic(int pairs) {
   std::string s;

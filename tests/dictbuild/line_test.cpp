@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/byte_files.h"
+
 namespace {
 
 TEST(SourceLines, CellLines) {
@@ -84,9 +86,7 @@ TEST(SourceLines, KeyLines) {
 
 TEST(SourceLines, ReadInPiecesCutAtCrLfAndNul) {
   std::string text = "abcd,efgh\r\nab\n" + std::string(1030, 'x') + "\n" + std::string("a\0b\r\n", 5) + "last";
-  FILE* f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  rewind(f);
+  FILE* f = zodi_test::file_with(text);
   char line[SOURCE_LINE_CAP];
   EXPECT_EQ(read_source_line(f, line), 9);
   EXPECT_STREQ(line, "abcd,efgh");

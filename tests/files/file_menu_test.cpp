@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/files/byte_files.h"
+#include "tests/support/byte_files.h"
 
 namespace {
 
-using files_test::bytes_of;
-using files_test::file_with;
+using zodi_test::bytes_of;
+using zodi_test::file_with;
 
 TEST(PageFormat, TakesExactlyFourDigits) {
   struct Case {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/files/byte_files.h"
+#include "tests/support/byte_files.h"
 
 namespace {
 
-using files_test::bytes_of;
-using files_test::file_with;
+using zodi_test::bytes_of;
+using zodi_test::file_with;
 
 TEST(TypedNumber, ReadsLikeTheDosLineReader) {
   struct Case {

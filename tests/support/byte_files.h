@@ -1,11 +1,12 @@
 // Small helpers for the unit tests: a temporary stdio file holding given
-// bytes, and the bytes of a file read back.
+// bytes, and the bytes of a file read back. Header only: a unit test needs
+// no library for them.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-namespace files_test {
+namespace zodi_test {
 
 // A temporary file (removed when closed) holding bytes, positioned at 0.
 inline FILE* file_with(const std::string& bytes) {
@@ -24,4 +25,4 @@ inline std::string bytes_of(FILE* f) {
   return out;
 }
 
-}  // namespace files_test
+}  // namespace zodi_test
