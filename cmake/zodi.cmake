@@ -4,6 +4,11 @@
 # Our own code builds with warnings as errors.
 function(zodi_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wformat=2 -Werror)
+  # gcc 12 at -O3 reports overlapping memcpy inside std::string's own
+  # char_traits (a known false positive); keep it a warning there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # zodi_library(name SOURCES ... [LIBS ...]): a static library of the suite.
