@@ -248,6 +248,8 @@ int translate_line() {
 
 // ---- Redraw ----------------------------------------------------------------
 
+constexpr int SCREEN_ROW_COLUMNS = 80;
+
 void show_line(int16_t row, int16_t start_cell) {
   if (start_cell < 0) start_cell = 0;
   refresh_braille(cursor_col);
@@ -255,6 +257,7 @@ void show_line(int16_t row, int16_t start_cell) {
     screen_print("\x1b[s\x1b[%d;1H\x1b[0K\x1b[u", row);
     return;
   }
+  int before = static_cast<int>(strnlen(last_shown_text, DISPLAY_TEXT_CAP));
   int len = translate_line();
   int shown = static_cast<int>(std::strlen(display_text));
   // After compaction the text no longer lines up with the cells: the whole
@@ -270,6 +273,13 @@ void show_line(int16_t row, int16_t start_cell) {
         break;
       }
     }
+  }
+  // A text wider than the screen row (Shift-JIS: one byte per column) runs
+  // on into the next row: that row is erased and the line drawn whole, so no
+  // part of a longer line shown before is left standing there.
+  if (shown > SCREEN_ROW_COLUMNS || before > SCREEN_ROW_COLUMNS) {
+    screen_print("\x1b[%d;1H\x1b[0K", row + 1);
+    r = 0;
   }
   screen_print("\x1b[%d;%dH\x1b[0K\x1b[s%s\x1b[u", row, r + 1, display_text + r);
   std::memcpy(last_shown_text, display_text, static_cast<size_t>(shown + 1));
