@@ -141,11 +141,11 @@ TEST(DeviceLineSoak, NoiseOnTheLineChangesNothingButTheTypedEdits) {
     ASSERT_TRUE(cell == "A " || cell == "B ") << "cell " << i << ": " << cell;
     a += cell == "A ";
   }
-  EXPECT_LE(a, typed);
-  // All but at most one typed cell arrive: under noise one chord typed at
-  // the device window's edge (cell 41) has been seen to go missing, which
-  // is still being looked into.
-  EXPECT_GE(a, typed - 1) << "typed cells lost";
+  // Every typed cell arrives, and in order from the line's start: noise on
+  // the device line never eats, doubles or moves a chord from the keyboard.
+  EXPECT_EQ(a, typed) << "typed cells lost or doubled";
+  for (int i = 0; i < typed; ++i)
+    ASSERT_EQ(got.substr(64 + 2 * i, 2), "A ") << "cell " << i << " not typed over";
 }
 
 }  // namespace
