@@ -87,3 +87,21 @@ function(zodi_fuzzer name)
 endfunction()
 
 add_custom_target(zodi_fuzzers)
+
+# zodi_kit_tests(PREFIX [LIBS ...] [DEPENDS ...]): every *_test.cpp of the
+# calling folder becomes the test PREFIX_NAME, built after the kit's programs
+# it runs (those that exist in this build) and linked with the test support.
+function(zodi_kit_tests prefix)
+  cmake_parse_arguments(A "" "" "LIBS;DEPENDS" ${ARGN})
+  set(programs ${A_DEPENDS})
+  foreach(p zodi zodiemb zodimkd zodiimp zodiexp)
+    if(TARGET ${p})
+      list(APPEND programs ${p})
+    endif()
+  endforeach()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(name ${src} NAME_WE)
+    zodi_test(${prefix}_${name} SOURCES ${src} LIBS zodi_test_support ${A_LIBS} DEPENDS ${programs})
+  endforeach()
+endfunction()
