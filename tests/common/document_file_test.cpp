@@ -1,6 +1,7 @@
 // The document format guards, the body position scan and the cell codes.
 #include "common/document_file.h"
 #include "fuzz/kit_fuzz_support.h"
+#include "tests/support/byte_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,9 @@ CellTable test_table() {
   return t;
 }
 
-FILE* file_with(const std::string& bytes) {
-  FILE* f = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fflush(f);
-  rewind(f);
-  return f;
-}
+using zodi_test::file_with;
 
-std::string contents(FILE* f) {
-  fflush(f);
-  long here = ftell(f);
-  rewind(f);
-  std::string s;
-  int c;
-  while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
-  fseek(f, here, SEEK_SET);
-  return s;
-}
+std::string contents(FILE* f) { return zodi_test::bytes_in_place(f); }
 
 std::string header(const char* digits, const std::string& label = std::string(54, ' ')) {
   return label + digits + "\r\n";

@@ -1,5 +1,6 @@
 // The file layer: DOS text mode both ways, truncate, delete, times, length.
 #include "platform/file.h"
+#include "tests/support/byte_files.h"
 
 #include <gtest/gtest.h>
 
@@ -159,16 +160,7 @@ TEST_F(FileTest, TimeRoundTripsToTheSecond) {
 
 namespace {
 
-std::string bytes_of(FILE* f) {
-  fflush(f);
-  long here = ftell(f);
-  rewind(f);
-  std::string s;
-  int c;
-  while ((c = fgetc(f)) != EOF) s.push_back(static_cast<char>(c));
-  fseek(f, here, SEEK_SET);
-  return s;
-}
+std::string bytes_of(FILE* f) { return zodi_test::bytes_in_place(f); }
 
 FILE* temp_with(const std::string& bytes) {
   FILE* f = tmpfile();

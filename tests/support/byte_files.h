@@ -25,4 +25,13 @@ inline std::string bytes_of(FILE* f) {
   return out;
 }
 
+// Every byte of f, leaving it where it was.
+inline std::string bytes_in_place(FILE* f) {
+  std::fflush(f);
+  long here = std::ftell(f);
+  std::string out = bytes_of(f);
+  std::fseek(f, here, SEEK_SET);
+  return out;
+}
+
 }  // namespace zodi_test
