@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/document/position.h"

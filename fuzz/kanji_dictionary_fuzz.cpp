@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/editor_state.h"
+#include "editor/ground/editor_state.h"
 #include "editor/display/kanji_search.h"
 
 namespace {

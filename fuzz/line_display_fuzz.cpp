@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <fcntl.h>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/messages.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "editor/core/configuration.h"
+#include "editor/ground/configuration.h"
 #include "editor/display/cell_forms.h"
 #include "editor/document/position.h"
 #include "serial/serial_driver.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/keyboard.h"
-#include "editor/core/messages.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/document/position.h"
 #include "platform/clock.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 
 char cell_form[CELL_FORM_CAP];
 

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/messages.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/display/messages.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/document/position.h"

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/keyboard.h"
-#include "editor/core/messages.h"
-#include "editor/core/settings_screen.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
+#include "editor/app/settings_screen.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/cell_forms.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "platform/file.h"
 
 int32_t line_start = BODY_START;

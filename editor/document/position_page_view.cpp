@@ -2,8 +2,8 @@
 // apart so that the scans and splices link without the line display.
 #include <cstdio>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/messages.h"
+#include "editor/ground/editor_state.h"
+#include "editor/display/messages.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/keyboard.h"
-#include "editor/core/messages.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/line_display.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/core/configuration.h"
-#include "editor/core/keyboard.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
 #include "editor/device/device_keys.h"
-#include "editor/core/messages.h"
-#include "editor/core/working_copy.h"
+#include "editor/display/messages.h"
+#include "editor/app/working_copy.h"
 #include "editor/document/position.h"
 #include "editor/files/split_join.h"
 #include "platform/command.h"

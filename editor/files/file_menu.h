@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "editor/core/editor_state.h"
+#include "editor/ground/editor_state.h"
 
 // What the menu runs after a key (step 5 of the menu).
 enum : int {

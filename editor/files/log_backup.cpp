@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/messages.h"
-#include "editor/core/working_copy.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/display/messages.h"
+#include "editor/app/working_copy.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/core/configuration.h"
-#include "editor/core/keyboard.h"
-#include "editor/core/messages.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
 #include "editor/document/position.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"

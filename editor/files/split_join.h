@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "editor/core/editor_state.h"
+#include "editor/ground/editor_state.h"
 
 // Typed page numbers are read into a line of this capacity.
 constexpr int TYPED_NUMBER_CAP = 128;

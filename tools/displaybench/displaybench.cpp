@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "editor/core/configuration.h"
-#include "editor/core/editor_state.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"

@@ -1,0 +1,155 @@
+// Reading the configuration file and the log as option files, and the chord
+// time calculator (see configuration.h). Kept apart from the settings record
+// so that code which only reads settings links without the device link.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
+#include "editor/device/device_keys.h"
+#include "platform/console_out.h"
+#include "platform/file.h"
+
+// ------------------------------------------------------------ load_config
+
+namespace {
+
+constexpr int CONFIG_LINE_CAP = 512;  // a line is read in pieces of 511 characters
+
+// One line (or piece) without its line feed; false at the end.
+bool read_config_line(FILE* f, char* line) {
+  if (std::fgets(line, CONFIG_LINE_CAP, f) == nullptr) return false;
+  size_t n = std::strlen(line);
+  if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
+  return true;
+}
+
+// 32-bit signed arithmetic that wraps as the original did, without undefined
+// behaviour.
+int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// Waits for the line-feed key after a start-up measurement. Every other key
+// is read and ignored (also one that would change the mode); at the end of
+// input there is nothing more to wait for.
+void wait_for_line_feed() {
+  int16_t mode = ProgramMode;
+  for (;;) {
+    if (input_ended()) break;
+    uint8_t key = get_key();
+    ProgramMode = mode;
+    if (key == 10) break;
+  }
+}
+
+// Opens the device link when the options turned the device on.
+void apply_device_rules(int16_t device_was_on) {
+  if (settings.device_on != 0 && settings.device_on != 1) settings.device_on = 0;
+  int16_t on_now = settings.device_on;
+  if (on_now == 1 && device_was_on != 1) {
+    if (device_open() != DEVOPEN_OK) settings.device_on = 0;
+  } else if (on_now == 0 && device_was_on == 1) {
+    device_close();  // a later file switched the device off: release the port
+  }
+  if (on_now == 1) wait_seconds(1);
+  if (settings.device_on == 0) settings.device_keys = 0;
+}
+
+}  // namespace
+
+void load_config(int which) {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, which == CONFIG_LOG ? "log" : "cfg") != 0) return;
+  FILE* f = dos_fopen(name, "rt");
+  if (f == nullptr) return;
+  char line[CONFIG_LINE_CAP];
+  int16_t device_was_on = settings.device_on;
+  while (read_config_line(f, line)) {
+    if (apply_option(line) < 0) show_message(13);
+  }
+  apply_device_rules(device_was_on);
+  std::rewind(f);
+  int measured = 0;
+  while (read_config_line(f, line)) {
+    if (std::strncmp(line, "-a=i", 4) == 0) {
+      settings.chord_timeout = set_chord_timeout(settings.chord_timeout, line + 3);
+      show_message(18);
+      if (!measured) wait_for_line_feed();
+      measured = 1;
+    } else if (std::strncmp(line, "-a=", 3) == 0) {
+      settings.chord_timeout = wrap32(static_cast<int64_t>(read_decimal(line + 3)) * settings.timeout_scale);
+    }
+  }
+  std::fclose(f);
+}
+
+// ------------------------------------------------------ set_chord_timeout
+
+namespace {
+
+// Shows the value set: device_param with the number (and the start-up
+// reminder), then the device message and message 19.
+void announce_chord_time(int32_t v, int startup, int device_message_number) {
+  long shown = static_cast<long>(v / settings.timeout_scale);
+  std::snprintf(device_param, DEVICE_TEXT_CAP, startup ? " #%ld CTRL5RET" : " #%ld", shown);
+  braille_number(device_param);
+  if (device_message_number == 14) {
+    device_message(14);
+    show_formatted(19, shown);
+  } else {
+    show_formatted(19, shown);
+    device_message(15);
+  }
+}
+
+int32_t calculate(int32_t v, const char* t) {
+  int64_t n = read_decimal(t + 1);
+  int64_t scale = settings.timeout_scale;
+  int64_t r;
+  switch (t[0]) {
+    case '+': r = static_cast<int64_t>(v) + wrap32(n * scale); break;
+    case '-': r = static_cast<int64_t>(v) - wrap32(n * scale); break;
+    case '*': r = static_cast<int64_t>(v) * n; break;
+    case '/': r = n == 0 ? v : static_cast<int64_t>(v) / n; break;  // by 0: unchanged
+    case '%': r = wrap32(static_cast<int64_t>(v) * n) / 100; break;
+    default: r = static_cast<int64_t>(read_decimal(t)) * scale; break;
+  }
+  int32_t result = wrap32(r);
+  return result < 0 ? 0 : result;
+}
+
+}  // namespace
+
+int32_t set_chord_timeout(int32_t value, const char* text) {
+  int startup = 0;
+  if (text[0] == 'i') {
+    startup = 1;
+    ++text;
+  } else if (text[0] != '\0') {
+    int32_t v = calculate(value, text);
+    announce_chord_time(v, 0, 14);
+    return v;
+  }
+  // Measure: the polls between the user's Enter and the next key.
+  device_message(15);
+  show_message(16);
+  show_message(17);
+  console_flush();
+  int32_t v = 0;
+  int first = read_console_key();
+  if (first == 13 || first == 10) {
+    while (!key_waiting()) {
+      if (v < INT32_MAX) ++v;
+    }
+  }
+  if (startup && text[0] != '\0') {
+    v = calculate(v, text);
+    announce_chord_time(v, startup, 14);
+    return v;
+  }
+  announce_chord_time(v, startup, 15);
+  flush_keyboard(0);
+  return v;
+}

@@ -1,0 +1,238 @@
+// The editor's entry (see program_entry.h).
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
+#include "editor/app/mode_loop.h"
+#include "editor/app/program_entry.h"
+#include "editor/app/working_copy.h"
+#include "editor/device/device_keys.h"
+#include "editor/display/kanji_search.h"
+#include "editor/display/line_display.h"
+#include "editor/document/position.h"
+#include "editor/files/log_backup.h"
+#include "platform/console_in.h"
+#include "platform/console_out.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/program_path.h"
+
+namespace {
+
+// The lock on the working copy, held from start-up to the end, so that a
+// second editor started on the same kit cannot share its working copy and
+// scratch file.
+FileLock work_lock = {-1, 0};
+
+// Reads a whole file into area (capacity cap, content at most cap - 1 bytes
+// and a zero byte). The length read, or -1 when the file is longer.
+int read_area(FILE* f, unsigned char* area, int cap) {
+  size_t n = std::fread(area, 1, static_cast<size_t>(cap), f);
+  if (n >= static_cast<size_t>(cap) || std::ferror(f)) return -1;
+  area[n] = 0;
+  return static_cast<int>(n);
+}
+
+// Opens prefix + suffix with mode. nullptr when it cannot be opened or the
+// name does not fit.
+FILE* open_named(const char* prefix, const char* suffix, const char* mode) {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prefix, suffix) != 0) return nullptr;
+  return dos_fopen(name, mode);
+}
+
+// Echo of typed lines: whatever the program printed goes out first.
+void echo_through_console(const char* bytes, size_t n) {
+  console_flush();
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, bytes, n);
+    if (w <= 0) return;
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+bool argument_is(const char* arg, const char* a, const char* b) {
+  return strcasecmp(arg, a) == 0 || strcasecmp(arg, b) == 0;
+}
+
+// A start-up failure: message 13 and the mode ends.
+int fail() {
+  show_message(13);
+  ProgramMode = MODE_END;
+  return -1;
+}
+
+// Steps 4 to 19 of the start-up; -1 when it failed (the message shown, or
+// a check refused the document with its own message).
+int start_up(int argc, char** argv) {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, "kgs") != 0 || open_device_messages(name) != 0) return fail();
+  show_message(12);
+  show_message(90);
+
+  FILE* cells = open_named(prog_base, "dic", "rb");
+  FILE* keys = open_named(prog_dir, "zodikey.dic", "rb");
+  int loaded = cells && keys ? load_dictionaries(cells, keys) : -1;
+  if (cells) std::fclose(cells);
+  if (keys) std::fclose(keys);
+  if (loaded != 0) return fail();
+
+  kanji_file = open_named(prog_dir, "zodikan.dic", "rb");
+  if (kanji_file == nullptr) return fail();
+  if (load_kanji_dictionary(kanji_file) != KANJI_OK) return fail();
+
+  load_config(CONFIG_FILE);
+
+  if (argc >= 3 && argument_is(argv[2], "/R", "-R")) read_only = 1;
+  if (argc >= 2) {
+    if (std::strcmp(argv[1], ".") != 0) {
+      if (set_text(document_name, NAME_CAP, argv[1]) != 0) return fail();
+    } else if (read_log() == 0) {
+      if (argc >= 3 && argument_is(argv[2], "/T", "-T")) keep_work = 1;
+      load_config(CONFIG_LOG);
+    }
+  }
+  if (document_name[0] == '\0' && build_name(document_name, NAME_CAP, prog_base, "zdi") != 0) return fail();
+
+  doc_file = open_or_create(document_name, 1);
+  if (doc_file == nullptr) return fail();
+  if (keep_work && work_lock.created) {
+    // There was no working copy to keep: the empty one the lock made goes.
+    if (build_name(name, NAME_CAP, prog_base, "zdj") == 0) file_delete(name);
+    return fail();
+  }
+  work_file = open_named(prog_base, "zdj", keep_work ? "r+b" : "w+b");
+  if (work_file == nullptr) return fail();
+  if (!keep_work && copy_file(doc_file, work_file) != WORK_OK) return fail();
+
+  std::rewind(work_file);
+  if (check_work_header() != WORK_OK) return -1;
+  // A new document gets its header at once. Should that fail (message 13
+  // has said so), editing goes on: the working copy has the header, and the
+  // document gets it with the first save.
+  if (file_length(doc_file) == 0) (void)write_back(0);
+  show_formatted(80, document_name);
+  show_message(read_only ? 81 : 82);
+  if (check_work_body() != WORK_OK) return -1;
+  locate_offset(resume_position);
+
+  scratch_file = open_named(prog_base, "tmp", "w+b");
+  if (scratch_file == nullptr) return fail();
+  return 0;
+}
+
+// The end-of-editing question. 1: shut down; 0: back to the mode loop.
+int end_of_editing() {
+  resume_position = static_cast<int32_t>(std::ftell(work_file));
+  update_work_page_count();
+  show_message(121);
+  if (read_only) return 1;
+  if (compare_files(work_file, doc_file) != 1) return 1;
+  device_message(2);
+  show_message(9);
+  uint8_t key = get_any_key();
+  if (key == 13) {
+    if (write_back(1) != WORK_OK) {
+      // Nothing was written: the document and the working copy are as they
+      // were, and editing goes on so that the work is not lost.
+      wait_seconds(1);
+      ProgramMode = MODE_EDIT;
+      return 0;
+    }
+    device_message(3);
+    show_message(8);
+    wait_seconds(1);
+    return 1;
+  }
+  if (key == 27) {
+    show_message(10);
+    return 1;
+  }
+  ProgramMode = MODE_EDIT;
+  return 0;
+}
+
+void close_file(FILE** f) {
+  if (*f) std::fclose(*f);
+  *f = nullptr;
+}
+
+// The shutdown, in its fixed order.
+void shut_down() {
+  if (settings.device_on) {
+    cursor_col = 0;
+    line_buffer[0] = '\0';
+    show_line(3, 0);
+    device_message(1);
+    wait_seconds(1);
+    device_close();
+  }
+  show_message(0);
+  if (scratch_file) {
+    close_file(&scratch_file);
+    char name[NAME_CAP];
+    if (build_name(name, NAME_CAP, prog_base, "tmp") == 0) file_delete(name);
+  }
+  if (settings.keep_log == 1) write_log();
+  flush_keyboard(0);
+  close_file(&kanji_file);
+  close_file(&doc_file);
+  close_file(&work_file);
+  close_messages();
+  console_flush();
+}
+
+}  // namespace
+
+int run_editor(int argc, char** argv) {
+  console_in_open();
+  console_set_echo(echo_through_console);
+  if (program_base(prog_base, NAME_CAP) != 0 || program_dir(prog_dir, NAME_CAP) != 0) {
+    std::fprintf(stderr, "zodi: the program's path is too long\n");
+    return 0;
+  }
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, "msg") != 0 || open_catalogue(name) != 0) {
+    // Without the catalogue there is no text to show but this.
+    std::fprintf(stderr, "zodi: cannot open the message catalogue %smsg\n", prog_base);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "/?") == 0) {
+    show_help();
+    close_messages();
+    console_flush();
+    return 0;
+  }
+  // Taken before any file is touched. A folder where the working copy cannot
+  // be made goes on without it and fails where the working copy is opened.
+  if (build_name(name, NAME_CAP, prog_base, "zdj") == 0 &&
+      file_lock_take(name, 1, &work_lock) == LOCK_BUSY) {
+    // Another editor runs on this kit: leave everything to it.
+    show_message(13);
+    show_message(0);
+    close_messages();
+    console_flush();
+    return 0;
+  }
+  if (start_up(argc, argv) == 0) {
+    for (;;) {
+      if (mode_loop() == LOOP_ABORTED) break;
+      if (end_of_editing()) break;
+    }
+  }
+  shut_down();
+  file_lock_release(&work_lock);
+  return 0;
+}
+
+int load_dictionaries(FILE* cell_file, FILE* key_file) {
+  cell_dictionary_length = read_area(cell_file, cell_dictionary, CELL_DICT_AREA);
+  key_dictionary_length = read_area(key_file, key_dictionary, KEY_DICT_AREA_EDITOR);
+  return cell_dictionary_length < 0 || key_dictionary_length < 0 ? -1 : 0;
+}

@@ -1,0 +1,250 @@
+// The settings screen.
+#include "editor/app/settings_screen.h"
+
+#include <cstdio>
+
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
+#include "editor/device/device_keys.h"
+#include "platform/console_in.h"
+
+uint8_t pending_key;
+
+namespace {
+
+constexpr uint8_t KEY_TAB = 9;
+
+// Message numbers of this screen.
+enum : int {
+  MSG_TITLE = 5, MSG_TIMEOUT_SET = 19, MSG_PROMPT = 21, MSG_AFTER_KEY = 22,
+  MSG_TIMEOUT_ASK = 26, MSG_TIMEOUT_KEPT = 27, MSG_ADVANCE_ASK = 28, MSG_ADVANCE_SET = 29,
+  MSG_LINES_ASK = 36, MSG_LINES_SET = 37, MSG_CELLS_ASK = 38, MSG_CELLS_SET = 39,
+  MSG_SUMMARY = 40, MSG_DEVICE_OFF = 63, MSG_DEVICE_ON = 64, MSG_KEYS_ON = 65, MSG_KEYS_OFF = 66,
+};
+enum : int { DEVMSG_END = 1, DEVMSG_SETTINGS = 8, DEVMSG_TIMEOUT = 14, DEVMSG_ADVANCE = 16 };
+
+// A setting switched by a letter: upper case sets 1 (message on), lower
+// case sets 0 (message off).
+struct Switch {
+  uint8_t on_key;
+  int16_t EditorSettings::*field;
+  int on_message;
+  int off_message;
+};
+constexpr Switch switches[] = {
+    {'B', &EditorSettings::backup_on_save, 30, 31},
+    {'D', &EditorSettings::announce_edits, 32, 33},
+    {'E', &EditorSettings::show_text, 61, 62},
+    {'G', &EditorSettings::latin_letters, 138, 139},
+    {'Y', &EditorSettings::dot_layout, 140, 141},
+    {'J', &EditorSettings::kanji_lookup, 150, 151},
+};
+
+// Summary lines of a setting: the first message when it is 1, else the second.
+struct SummaryLine {
+  int16_t EditorSettings::*field;
+  int on_message;
+  int off_message;
+};
+
+// Reads a typed line; the end of input counts as an empty line.
+bool read_typed_line(char* line) {
+  int n = read_console_line(line, SETTINGS_LINE_CAP);
+  if (n <= 0) {
+    line[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+long shown_timeout() { return static_cast<long>(settings.chord_timeout / settings.timeout_scale); }
+
+// Shows a number on the device after device message n.
+void device_number(int n, long value) {
+  std::snprintf(device_param, DEVICE_TEXT_CAP, " #%ld", value);
+  braille_number(device_param);
+  device_message(n);
+}
+
+void ask_timeout() {
+  device_number(DEVMSG_TIMEOUT, shown_timeout());
+  show_formatted(MSG_TIMEOUT_ASK, shown_timeout());
+  char line[SETTINGS_LINE_CAP];
+  if (read_typed_line(line))
+    settings.chord_timeout = set_chord_timeout(settings.chord_timeout, line);
+  else
+    show_formatted(MSG_TIMEOUT_KEPT, shown_timeout());
+}
+
+void measure_timeout() {
+  settings.chord_timeout = set_chord_timeout(settings.chord_timeout, "");
+  wait_seconds(1);
+}
+
+void ask_advance() {
+  device_message(DEVMSG_ADVANCE);
+  show_message(MSG_ADVANCE_ASK);
+  char line[SETTINGS_LINE_CAP];
+  if (read_typed_line(line)) {
+    int32_t v = read_decimal(line);
+    // A negative or absurd interval is refused and the old one kept.
+    if (v >= 0 && v <= INT16_MAX) settings.advance_seconds = static_cast<int16_t>(v);
+  }
+  device_number(DEVMSG_ADVANCE, settings.advance_seconds);
+  show_formatted(MSG_ADVANCE_SET, static_cast<int>(settings.advance_seconds));
+}
+
+// Lines per page or cells per line: a typed number from 1 to 99 (what a
+// document header can hold) replaces the value; anything else keeps it.
+void ask_format_value(int16_t EditorSettings::*field, int ask, int set) {
+  show_formatted(ask, static_cast<int>(settings.*field));
+  char line[SETTINGS_LINE_CAP];
+  if (read_typed_line(line)) {
+    int32_t v = read_decimal(line);
+    if (v >= 1 && v <= HEADER_FIELD_MAX) settings.*field = static_cast<int16_t>(v);
+  }
+  show_formatted(set, static_cast<int>(settings.*field));
+}
+
+void device_off() {
+  show_message(MSG_DEVICE_OFF);
+  if (settings.device_on == 1) {
+    device_message(DEVMSG_END);
+    wait_seconds(1);
+    device_close();
+  }
+  settings.device_on = 0;
+}
+
+void device_on() {
+  show_message(MSG_DEVICE_ON);
+  if (settings.device_on == 0 && device_open() == DEVOPEN_OK) {
+    settings.device_on = 1;
+    wait_seconds(1);
+  }
+}
+
+void show_summary() {
+  clear_lines(3, 22);
+  device_message(DEVMSG_SETTINGS);
+  show_message(MSG_SUMMARY);
+  show_message(MSG_AFTER_KEY);
+  auto either = [](int16_t value, int on, int off) { show_message(value == 1 ? on : off); };
+  if (settings.device_on == 0) {
+    show_message(67);
+  } else {
+    show_message(68);
+    either(settings.device_keys, 69, 70);
+    either(settings.dot_layout, 144, 145);
+    either(settings.show_text, 71, 72);
+  }
+  either(settings.latin_letters, 142, 143);
+  either(settings.kanji_lookup, 152, 153);
+  if (settings.chord_timeout == 0)
+    show_message(46);
+  else
+    show_formatted(47, shown_timeout());
+  show_formatted(48, static_cast<int>(settings.advance_seconds));
+  static const SummaryLine flags[] = {
+      {&EditorSettings::keep_log, 49, 50},
+      {nullptr, 51, 52},  // read_only lives in the editor state
+      {&EditorSettings::backup_on_save, 53, 54},
+      {&EditorSettings::insert_mode, 55, 56},
+      {&EditorSettings::announce_edits, 57, 58},
+  };
+  for (const SummaryLine& f : flags)
+    either(f.field ? settings.*f.field : read_only, f.on_message, f.off_message);
+  show_formatted(59, static_cast<int>(settings.lines_per_page),
+                 static_cast<int>(settings.cells_per_line));
+  show_formatted(60, document_name);
+}
+
+// Acts on a switch key; false when the key is not one.
+bool apply_switch(uint8_t key) {
+  for (const Switch& s : switches) {
+    if (key == s.on_key) {
+      settings.*s.field = 1;
+      show_message(s.on_message);
+      return true;
+    }
+    if (key == s.on_key + 32) {
+      settings.*s.field = 0;
+      show_message(s.off_message);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Acts on one menu key. Returns false when the screen is to be left.
+bool act(uint8_t key) {
+  if (key == 'H' || key == 'h' || (key == 0 && ext_key == SCAN_F1)) {
+    help_request = 1;
+    return false;
+  }
+  if (apply_switch(key)) return true;
+  switch (key) {
+    case 'A': case 'a': ask_timeout(); break;
+    case 'S': case 's': measure_timeout(); break;
+    case 'X': case 'x': ask_advance(); break;
+    case 'P': case 'p':
+      ask_format_value(&EditorSettings::lines_per_page, MSG_LINES_ASK, MSG_LINES_SET);
+      break;
+    case 'K': case 'k':
+      ask_format_value(&EditorSettings::cells_per_line, MSG_CELLS_ASK, MSG_CELLS_SET);
+      break;
+    case 'R': device_on(); break;
+    case 'r': device_off(); break;
+    case 'T':
+      if (settings.device_on == 1) {
+        settings.device_keys = 1;
+        show_message(MSG_KEYS_ON);
+      }
+      break;
+    case 't':
+      settings.device_keys = 0;
+      show_message(MSG_KEYS_OFF);
+      break;
+    case ' ': show_summary(); break;
+    default: break;
+  }
+  return true;
+}
+
+// The next menu key: the pending key if there is one, else a key from the
+// PC keyboard or the device.
+uint8_t next_key() {
+  if (pending_key != 0) {
+    uint8_t k = pending_key;
+    pending_key = 0;
+    ext_key = 0;
+    return k;
+  }
+  return get_any_key();
+}
+
+}  // namespace
+
+void reset_settings_screen() { pending_key = 0; }
+
+// The summary and the feedback of a key stay on the screen until the next
+// key: rows 3 to 22 are erased and the prompt shown again only when that
+// key has come, not before it is read.
+void edit_settings() {
+  device_message(DEVMSG_SETTINGS);
+  show_message(MSG_TITLE);
+  clear_lines(3, 22);
+  show_message(MSG_PROMPT);
+  for (;;) {
+    uint8_t key = next_key();
+    if (key == KEY_TAB) ProgramMode = MODE_EDIT;
+    if (ProgramMode != MODE_SETTINGS) break;
+    clear_lines(3, 22);
+    show_message(MSG_PROMPT);
+    show_message(MSG_AFTER_KEY);
+    if (!act(key)) break;
+  }
+  if (settings.device_on == 0 && settings.device_keys != 0) settings.device_keys = 0;
+}

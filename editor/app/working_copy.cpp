@@ -1,0 +1,223 @@
+// The working copy and the document (see working_copy.h).
+#include "editor/app/working_copy.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "common/document_file.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+#include "editor/display/messages.h"
+#include "editor/document/position.h"
+#include "editor/document/status_line.h"
+#include "editor/files/log_backup.h"
+#include "platform/file.h"
+#include "platform/file_replace.h"
+
+namespace {
+
+constexpr int COPY_BLOCK = 65536;
+constexpr unsigned char END_MARK = 0x1A;
+
+// Writes the working copy into a new file beside the document, forced to the
+// disk, with the document's permissions, then renames it over the document
+// and opens the document again for reading and writing. On any failure the
+// new file is removed and the document is untouched.
+int replace_document() {
+  char target[NAME_CAP];
+  char temp[REPLACEMENT_NAME_CAP];
+  if (file_resolve(document_name, target, NAME_CAP) != REPLACE_OK) return WORK_FAILED;
+  if (build_name(temp, REPLACEMENT_NAME_CAP, target, REPLACEMENT_SUFFIX) != 0) return WORK_FAILED;
+  // Lines still parked in the scratch file (an edit whose write failed) are
+  // not in the working copy: it is not whole and must not replace anything.
+  if (scratch_file != nullptr && file_length(scratch_file) > 0) return WORK_FAILED;
+  // A document that cannot be opened for writing (write-protected) is not
+  // replaced behind the user's back.
+  FILE* probe = dos_fopen(target, "r+b");
+  if (probe == nullptr) return WORK_FAILED;
+  std::fclose(probe);
+  FILE* out = dos_fopen(temp, "w+b");
+  if (out == nullptr) return WORK_FAILED;
+  long keep = std::ftell(work_file);
+  int rc = copy_file(work_file, out);
+  std::fseek(work_file, keep, SEEK_SET);
+  if (rc == WORK_OK && file_commit(out) != REPLACE_OK) rc = WORK_FAILED;
+  if (std::fclose(out) != 0) rc = WORK_FAILED;
+  if (rc == WORK_OK && file_copy_mode(target, temp) != REPLACE_OK) rc = WORK_FAILED;
+  if (rc == WORK_OK && file_rename(temp, target) != REPLACE_OK) rc = WORK_FAILED;
+  if (rc != WORK_OK) {
+    file_delete(temp);
+    return WORK_FAILED;
+  }
+  FILE* reopened = dos_fopen(document_name, "r+b");
+  if (reopened == nullptr) reopened = dos_fopen(document_name, "rb");
+  if (reopened != nullptr) {
+    if (doc_file) std::fclose(doc_file);
+    doc_file = reopened;
+  }
+  return WORK_OK;
+}
+
+// The refusal of a check: the mode ends and the working copy is closed.
+void refuse_working_copy() {
+  ProgramMode = MODE_END;
+  if (work_file) std::fclose(work_file);
+  work_file = nullptr;
+}
+
+bool same_text_ignoring_case(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+}  // namespace
+
+int copy_file(FILE* s, FILE* d) {
+  static unsigned char buf[COPY_BLOCK];
+  std::fflush(s);
+  std::rewind(s);
+  std::rewind(d);
+  if (file_truncate(d, 0) != FILE_OK) return WORK_FAILED;
+  std::rewind(d);
+  int rc = WORK_OK;
+  for (;;) {
+    size_t n = std::fread(buf, 1, sizeof buf, s);
+    if (n == 0) {
+      if (std::ferror(s)) rc = WORK_FAILED;
+      break;
+    }
+    void* mark = std::memchr(buf, END_MARK, n);
+    size_t keep = mark ? static_cast<size_t>(static_cast<unsigned char*>(mark) - buf) : n;
+    if (keep > 0 && std::fwrite(buf, 1, keep, d) != keep) {
+      rc = WORK_FAILED;
+      break;
+    }
+    if (mark) break;
+  }
+  if (std::fflush(d) != 0) rc = WORK_FAILED;
+  return rc;
+}
+
+int16_t compare_files(FILE* a, FILE* b) {
+  if (a == nullptr || b == nullptr) return -1;
+  std::fflush(a);
+  std::fflush(b);
+  if (file_length(a) != file_length(b)) return 1;
+  long pa = std::ftell(a), pb = std::ftell(b);
+  std::rewind(a);
+  std::rewind(b);
+  static unsigned char ba[COPY_BLOCK], bb[COPY_BLOCK];
+  int16_t result = 0;
+  for (;;) {
+    size_t na = std::fread(ba, 1, sizeof ba, a);
+    size_t nb = std::fread(bb, 1, sizeof bb, b);
+    size_t n = na < nb ? na : nb;
+    if (std::memcmp(ba, bb, n) != 0) {
+      result = 1;
+      break;
+    }
+    if (na < sizeof ba || nb < sizeof bb) break;  // either file ended: equal so far
+  }
+  std::fseek(a, pa, SEEK_SET);
+  std::fseek(b, pb, SEEK_SET);
+  return result;
+}
+
+int write_back(int with_backup) {
+  if (with_backup && settings.backup_on_save == 1) make_backup();
+  if (replace_document() != WORK_OK) {
+    show_message(13);
+    return WORK_FAILED;
+  }
+  return WORK_OK;
+}
+
+void save_document() {
+  if (read_only) return;
+  long keep = std::ftell(work_file);
+  update_work_page_count();
+  std::fseek(work_file, keep, SEEK_SET);
+  if (replace_document() != WORK_OK) {
+    show_message(13);
+  } else {
+    show_message(8);
+  }
+  std::fseek(work_file, keep, SEEK_SET);
+  message_pending = 1;
+}
+
+FILE* open_or_create(const char* name, int create) {
+  FILE* f = dos_fopen(name, "rb");
+  if (f == nullptr && create && !file_exists(name)) f = dos_fopen(name, "w+b");
+  return f;
+}
+
+int open_document() {
+  static char line[2 * NAME_CAP];
+  device_message(4);
+  show_message(7);
+  int n = read_console_line(line, sizeof line);
+  if (n <= 0) return 1;
+  char* option = std::strchr(line, ' ');
+  if (option) *option++ = '\0';
+  int16_t new_read_only = option && (same_text_ignoring_case(option, "-R") ||
+                                     same_text_ignoring_case(option, "/R"));
+  if (line[0] == '\0' || std::strlen(line) >= static_cast<size_t>(NAME_CAP)) {
+    show_message(13);
+    return 0;
+  }
+  // The trial open: the old document stays in use until the new one is open.
+  FILE* next = open_or_create(line, 1);
+  if (next == nullptr) {
+    show_message(13);
+    return 0;
+  }
+  if (set_text(document_name, NAME_CAP, line) != 0) {
+    std::fclose(next);
+    show_message(13);
+    return 0;
+  }
+  read_only = new_read_only;
+  if (doc_file) std::fclose(doc_file);
+  doc_file = next;
+  if (copy_file(doc_file, work_file) != WORK_OK) show_message(13);
+  std::rewind(work_file);
+  if (check_work_header() != WORK_OK) return -1;
+  show_formatted(80, document_name);
+  show_message(read_only ? 81 : 82);
+  if (check_work_body() != WORK_OK) return -1;
+  locate_offset(BODY_START);
+  line_start = BODY_START;
+  clear_lines(3, 22);
+  return 0;
+}
+
+int check_work_header() {
+  HeaderCheck hc;
+  int rc = check_header(work_file, settings.cells_per_line, settings.lines_per_page, &hc);
+  if (rc != DOC_OK) {
+    show_message(14);
+    refuse_working_copy();
+    return WORK_REFUSED;
+  }
+  settings.cells_per_line = static_cast<int16_t>(hc.cells_per_line);
+  settings.lines_per_page = static_cast<int16_t>(hc.lines_per_page);
+  std::fflush(work_file);
+  return WORK_OK;
+}
+
+int check_work_body() {
+  BodyCheck bc;
+  if (check_body(work_file, &bc) != DOC_OK) {
+    show_formatted(15, bc.refused_byte);
+    refuse_working_copy();
+    return WORK_REFUSED;
+  }
+  return WORK_OK;
+}
+
+void update_work_page_count() {
+  PageCountUpdate u;
+  if (update_page_count(work_file, settings.lines_per_page, &u) != DOC_OK) return;
+  page_no = static_cast<int16_t>(u.position.page);
+  line_no = static_cast<int16_t>(u.position.line);
+  cursor_col = static_cast<int16_t>(u.position.column_bytes / 2);
+}

@@ -1,4 +1,0 @@
-// zodi, the braille editor.
-#include "editor/core/program_entry.h"
-
-int main(int argc, char** argv) { return run_editor(argc, argv); }

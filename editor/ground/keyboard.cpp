@@ -1,0 +1,83 @@
+// The PC-keyboard helpers (see keyboard.h).
+#include "editor/ground/keyboard.h"
+
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/display/line_display.h"
+#include "platform/clock.h"
+#include "platform/console_in.h"
+#include "platform/console_out.h"
+
+namespace {
+
+// The console reads; what the program printed goes out before each wait.
+int console_key() {
+  console_flush();
+  return console_getch();
+}
+int console_waiting() {
+  console_flush();
+  return console_kbhit();
+}
+int console_line(char* out, int cap) {
+  console_flush();
+  return console_read_line(out, cap);
+}
+
+constexpr KeySource console_source = {console_key, console_waiting, console_line,
+                                      console_input_ended};
+const KeySource* source = &console_source;
+
+// The mode each of F2 to F8 selects.
+int16_t function_key_mode(uint8_t scan) {
+  if (scan >= SCAN_F2 && scan <= SCAN_F8) return static_cast<int16_t>(MODE_EDIT + (scan - SCAN_F2));
+  return -1;
+}
+
+}  // namespace
+
+void set_key_source(const KeySource* s) { source = s ? s : &console_source; }
+
+int read_console_key() { return source->read_key(); }
+int key_waiting() { return source->key_waiting(); }
+int read_console_line(char* out, int cap) { return source->read_line(out, cap); }
+int input_ended() { return source->input_ended(); }
+
+uint8_t get_key() {
+  ext_key = 0;
+  int c = source->read_key();
+  if (c >= 0x20) return static_cast<uint8_t>(c);
+  if (c == 0) {
+    ext_key = static_cast<uint8_t>(source->read_key());
+    int16_t mode = function_key_mode(ext_key);
+    if (mode >= 0) {
+      ProgramMode = mode;
+    } else if (ext_key == SCAN_F9) {
+      foreign_run = 1;
+    } else if (ext_key == SCAN_F10) {
+      foreign_run = 0;
+    } else if (ext_key == SCAN_INS) {
+      settings.insert_mode = static_cast<int16_t>(settings.insert_mode + 1);
+      if (settings.insert_mode > 1) settings.insert_mode = 0;
+    }
+    prev_mode = ProgramMode;
+    return 0;
+  }
+  if (c == 0x11 || c == 0x1B) ProgramMode = MODE_END;
+  return static_cast<uint8_t>(c);
+}
+
+void flush_keyboard(int wait_first) {
+  if (wait_first) {
+    if (source->read_key() == 0) source->read_key();
+  }
+  // At the end of input a key is always "waiting" (Esc): stop there.
+  while (!source->input_ended() && source->key_waiting()) source->read_key();
+}
+
+void wait_seconds(int32_t seconds) {
+  int64_t start = clock_seconds();
+  while (clock_seconds() <= start + seconds) {
+    if (source->key_waiting()) return;
+  }
+}

@@ -1,0 +1,315 @@
+// The kanji dictionary (lines as the 128-byte reader takes them, the first
+// line winning, the index overflowing into a scan) and the forward and
+// backward search on a working copy.
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/editor/display/display_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace display_test {
+namespace {
+
+class KanjiDictionary : public DisplayTest {
+ protected:
+  // The kanji found for the cells (two bytes), or "" with 0.
+  std::string kanji_of(const std::string& cells) {
+    int n = find_kanji(cells.c_str());
+    EXPECT_EQ(static_cast<size_t>(n), std::strlen(kanji_result));
+    return n > 0 ? std::string(kanji_result, 2) : "";
+  }
+};
+
+TEST_F(KanjiDictionary, LinesAreCutAtCrAndLfAndTheFirstLineWins) {
+  use_kanji_dictionary(
+      "\x93\xfa" "81\r\n"            // 日
+      "\x8c\x8e" "81\r\n"            // 月: same cells, later: never used
+      "\x89\xce" "A1  \r\n"          // 火: extra spaces after the cells
+      "\x90\x85" "B1\n"              // 水: LF alone
+      "\x96\xd8" "C1\rjunk\n"        // 木: cut at the first CR
+      "X\r\n"                         // shorter than two bytes
+      "\x8b\xe0" "<0\\!\r\n"          // 金: two cells
+      "\x93\x79" "D1");              // 土: last line without an end
+  EXPECT_EQ(kanji_of("81\r\n"), "\x93\xfa");
+  EXPECT_EQ(kanji_of("A1"), "");
+  EXPECT_EQ(kanji_of("B1"), "\x90\x85");
+  EXPECT_EQ(kanji_of("C1"), "\x96\xd8");
+  EXPECT_EQ(kanji_of("<0\\!A "), "\x8b\xe0");
+  EXPECT_STREQ(kanji_result, "\x8b\xe0  ");
+  EXPECT_EQ(kanji_of("D1"), "\x93\x79");
+  EXPECT_EQ(kanji_of("E1"), "");
+  EXPECT_EQ(kanji_result[0], '\0');
+}
+
+TEST_F(KanjiDictionary, GroupsAreFoundByTheirMarks) {
+  use_kanji_dictionary("\x88\xae" "80; I!\r\n" "\x92\x86" "80\r\n" "\x8c\xeb" "80A B \r\n");
+  struct Group {
+    const char* cells;
+    int length;
+  };
+  const Group cases[] = {
+      {"80; I!A ", 6},    // three cells, closed by "!"
+      {"80", 2},          // a start cell at the end of the line
+      {"80\r\n", 2},      // ... before its break
+      {"80A B C!", 0},    // four cells are no kanji
+      {"80A B ", 6},      // without an end mark the group runs to the end of the line
+      {" 1", 0},          // no group starts at a blank first character
+      {"8!", 0},          // nor at a cell marked only with dot 7
+  };
+  for (const Group& g : cases) EXPECT_EQ(find_kanji(g.cells), g.length) << g.cells;
+}
+
+TEST_F(KanjiDictionary, LongLinesAreReadInPiecesOf127Bytes) {
+  std::string dict = std::string(127, 'x') + "\x93\xbb" "B1\r\n";  // the second piece is a line of its own
+  dict += std::string(126, 'y') + "\n";                             // exactly 127 bytes with its LF
+  dict += "\x93\xfa" "81\r\n";
+  use_kanji_dictionary(dict);
+  EXPECT_EQ(kanji_of("B1"), "\x93\xbb");
+  EXPECT_EQ(kanji_of("81"), "\x93\xfa");
+}
+
+TEST_F(KanjiDictionary, MoreKeysThanTheIndexHoldsAreStillFoundInFileOrder) {
+  std::string dict;
+  int keys = 0;
+  const char marks[] = {' ', '!', '0', '1'};
+  for (int a = 0; a < 64 && keys < KANJI_INDEX_CAPACITY; a++) {
+    for (int b = 0; b < 64 && keys < KANJI_INDEX_CAPACITY; b++) {
+      for (char m : marks) {
+        if (keys == KANJI_INDEX_CAPACITY) break;
+        dict += "\x88\x9f";  // 亜
+        dict += kBrailleAscii[a];
+        dict += '0';
+        dict += kBrailleAscii[b];
+        dict += m;
+        dict += "\r\n";
+        keys++;
+      }
+    }
+  }
+  dict += "\x8e\x52" "D1\r\n" "\x90\xec" "D1\r\n";  // 山 then 川 for the same cell
+  dict += "\x93\xfa" "A0A \r\n";                       // already indexed as 亜: 亜 wins
+  use_kanji_dictionary(dict);
+  EXPECT_EQ(kanji_of("D1"), "\x8e\x52");
+  EXPECT_EQ(kanji_of("A0A "), "\x88\x9f");
+  EXPECT_EQ(kanji_of("E1"), "");
+}
+
+TEST_F(KanjiDictionary, EmptyOrMissingDictionaryFindsNothing) {
+  use_kanji_dictionary("");
+  EXPECT_EQ(kanji_of("81"), "");
+  std::fclose(kanji_file);
+  kanji_file = nullptr;
+  EXPECT_EQ(kanji_of("81"), "");
+}
+
+// ---- Search ----------------------------------------------------------------
+
+const std::string kHeader = std::string(54, ' ') + "00013218\r\n";
+
+class Search : public DisplayTest {
+ protected:
+  void TearDown() override {
+    if (work_file != nullptr) std::fclose(work_file);
+    work_file = nullptr;
+    DisplayTest::TearDown();
+  }
+  // A working copy of the body with the cursor on the given offset.
+  void load(const std::string& body, int32_t cursor_offset) {
+    work_file = std::fopen(dir_.file("zodi.zdj").c_str(), "w+b");
+    ASSERT_NE(work_file, nullptr);
+    std::string all = kHeader + body;
+    std::fwrite(all.data(), 1, all.size(), work_file);
+    std::fflush(work_file);
+    go_to(cursor_offset);
+  }
+  // The position state of the cursor at an offset, as the main screen keeps it.
+  void go_to(int32_t offset) {
+    std::fseek(work_file, offset, SEEK_SET);
+    find_line_start();
+    std::fseek(work_file, line_start, SEEK_SET);
+    read_line(line_buffer, LINE_BUFFER_CAP, work_file);
+    line_cells = static_cast<int16_t>(count_cells(line_buffer));
+    std::fseek(work_file, line_start, SEEK_SET);
+  }
+  struct Place {
+    int page, line, col;
+    long file_position;
+  };
+  Place place() { return {page_no, line_no, cursor_col, std::ftell(work_file)}; }
+  void expect_at(int page, int line, int col, long offset, const char* what) {
+    Place p = place();
+    EXPECT_EQ(p.page, page) << what;
+    EXPECT_EQ(p.line, line) << what;
+    EXPECT_EQ(p.col, col) << what;
+    EXPECT_EQ(p.file_position, offset) << what;
+  }
+  void pattern(const char* cells) { std::strcpy(search_pattern, cells); }
+
+  zodi_test::TempDir dir_;
+};
+
+// Lines: 64 "A B C ", 72 "B C A B ", 82 "A B".
+const std::string kThreeLines = "A B C \r\nB C A B \r\nA B ";
+
+TEST_F(Search, ForwardIncludesTheCursorCell) {
+  load(kThreeLines, 64);
+  pattern("A B ");
+  search_forward();
+  expect_at(0, 0, 0, 64, "on a match the cursor stays");
+
+  go_to(66);  // one cell right
+  search_forward();
+  expect_at(0, 1, 2, 76, "the next match, on the next line");
+  EXPECT_EQ(line_start, 72);
+  EXPECT_STREQ(line_buffer, "B C A B \r\n");
+  EXPECT_NE(screen().find("P1-L2-C3"), std::string::npos) << "the position report is shown";
+}
+
+TEST_F(Search, BackwardIncludesTheCursorCellAndGoesToEarlierLines) {
+  load(kThreeLines, 82);
+  pattern("A B ");
+  search_backward();
+  expect_at(0, 2, 0, 82, "on a match the cursor stays");
+
+  go_to(84);
+  pattern("C A ");
+  search_backward();
+  expect_at(0, 1, 1, 74, "the rightmost earlier match");
+
+  go_to(80);  // the last cell of line 2 ("B "): "A B " at 76 starts before it
+  pattern("A B ");
+  search_backward();
+  expect_at(0, 1, 2, 76, "a match starting before the cursor that reaches past it");
+}
+
+TEST_F(Search, MatchAtAnOddOffsetIsNotACell) {
+  load(kThreeLines, 64);
+  pattern(" B C");  // only across cell boundaries
+  search_forward();
+  expect_at(0, 0, 0, 64, "forward: not found, cursor kept");
+  go_to(84);
+  search_backward();
+  expect_at(0, 2, 1, 84, "backward: not found, cursor kept");
+}
+
+TEST_F(Search, FailingSearchesLeaveTheCursorWhereItWas) {
+  load(kThreeLines, 74);
+  pattern("K K ");
+  search_forward();
+  expect_at(0, 1, 1, 74, "forward");
+  search_backward();
+  expect_at(0, 1, 1, 74, "backward");
+
+  go_to(64);
+  pattern("B C A ");
+  search_backward();
+  expect_at(0, 0, 0, 64, "backward from the first line");
+
+  search_pattern[0] = '\0';  // no pattern: nothing happens
+  go_to(74);
+  search_forward();
+  expect_at(0, 1, 1, 72, "empty pattern: the working copy stays at the line start");
+}
+
+TEST_F(Search, PageBreaksCountAsLineStarts) {
+  // "A B", a page break, "C A": the second "A " is cell 1 of page 2.
+  load("A B \x0c C A \r\n", 66);
+  pattern("A ");
+  search_forward();
+  expect_at(1, 0, 1, 72, "forward over the page break");
+  go_to(70);
+  search_backward();
+  expect_at(0, 0, 0, 64, "backward over the page break");
+}
+
+TEST_F(Search, LongDocumentAcrossReadBlocks) {
+  // 6000 lines of 32 cells; the working copy is read in blocks of 256 KiB.
+  std::string line;
+  for (int i = 0; i < 32; i++) line += "A ";
+  line += "\r\n";
+  std::string body;
+  for (int i = 0; i < 6000; i++) body += line;
+  // A match that straddles the first block's end (offset 64 + 262144), and
+  // one near the end of the working copy.
+  const int32_t straddle = 64 + 262144 - 2;
+  body.replace(straddle - 64, 4, "K K ");
+  const int32_t late = 64 + 5990 * 66 + 10;
+  body.replace(late - 64, 4, "K K ");
+  load(body, 64);
+  pattern("K K ");
+  search_forward();
+  EXPECT_EQ(std::ftell(work_file), straddle);
+  go_to(straddle + 2);
+  search_forward();
+  EXPECT_EQ(std::ftell(work_file), late);
+  go_to(64 + 5999 * 66);
+  search_backward();
+  EXPECT_EQ(std::ftell(work_file), late);
+  go_to(late - 2);
+  search_backward();
+  EXPECT_EQ(std::ftell(work_file), straddle);
+  EXPECT_EQ(line_no, static_cast<int>(((straddle - 64) / 66) % 18));
+}
+
+TEST_F(Search, MatchBeyondTheFirst1023BytesOfALongLine) {
+  // A line of 600 cells: cell boundaries count from the line's start, also
+  // past the first 1023 bytes.
+  std::string body;
+  for (int i = 0; i < 600; i++) body += i == 510 || i == 580 ? "K " : "A ";
+  body += "\r\n";
+  load(body, 64);
+  pattern("K A ");
+  search_forward();
+  EXPECT_EQ(std::ftell(work_file), 64 + 2 * 510);
+  go_to(64 + 2 * 511);
+  search_forward();
+  EXPECT_EQ(std::ftell(work_file), 64 + 2 * 580);
+}
+
+// The forward search against a byte-by-byte reading of random working
+// copies: page breaks next to page breaks and LFs (the byte after an FF
+// belongs to no line), odd offsets, matches in the byte after a page break,
+// and bodies longer than a read block, from cursors all over.
+TEST_F(Search, ForwardFindsWhatAByteReadingFinds) {
+  std::mt19937 rng(11);
+  const char* pieces[] = {"A ", "K ", "K K ", " K", "\r\n", "\n", "\f ", "\f\f", "\f\n", "\fK", "A K "};
+  for (size_t length : {size_t{200}, size_t{3000}, size_t{600000}}) {
+    std::string body;
+    while (body.size() < length) body += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    std::string file = kHeader + body;
+    std::vector<int32_t> starts = {BODY_START};
+    for (size_t i = BODY_START; i < file.size(); i++) {
+      if (file[i] == '\n') starts.push_back(static_cast<int32_t>(i + 1));
+      else if (file[i] == '\f' && i + 2 <= file.size()) starts.push_back(static_cast<int32_t>(++i + 1));
+    }
+    load(body, BODY_START);
+    for (const char* pat : {"K K ", "K ", "A K K ", "Z "}) {
+      for (int round = 0; round < 12; round++) {
+        int32_t S = starts[rng() % starts.size()];
+        go_to(S);
+        if (line_start != S) continue;  // a start the position model reads otherwise
+        cursor_col = static_cast<int16_t>(line_cells > 0 ? rng() % (line_cells + 1) : 0);
+        int16_t k = cursor_col;
+        std::string p = pat;
+        int32_t want = -1, ls = S;
+        for (int32_t x = S + 2 * k; x < static_cast<int32_t>(file.size()) && want < 0; x++) {
+          if (file[x] == '\n') { ls = x + 1; continue; }
+          if (file[x] == '\f') { ls = x + 2; x++; continue; }
+          if (((x - ls) & 1) == 0 && file.compare(x, p.size(), p) == 0) want = x;
+        }
+        pattern(pat);
+        search_forward();
+        EXPECT_EQ(std::ftell(work_file), want >= 0 ? want : S + 2 * k)
+            << "length " << length << " pattern " << pat << " from " << S + 2 * k;
+        std::fseek(work_file, S, SEEK_SET);
+      }
+    }
+    std::fclose(work_file);
+    work_file = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace display_test

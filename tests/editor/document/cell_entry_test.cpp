@@ -1,0 +1,239 @@
+// Cell entry over a real working copy and scratch file, driven by scripted
+// keys: the document after the screen has ended, the layout invariant
+// (lines before in the working copy, the line in memory, the lines after in
+// the scratch file) checked before every key, and the block marks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/editor/document/scripted_keys.h"
+
+namespace {
+
+using namespace screens_unit;
+
+const std::string kHeader = std::string(54, ' ') + "00013218\r\n";
+
+int invariant_failures = 0;
+int first_failure = 0;
+
+void check_layout() {
+  int code = cell_entry_check();
+  if (code != 0 && invariant_failures++ == 0) first_failure = code;
+}
+
+std::string file_bytes(FILE* f) {
+  std::string out;
+  fflush(f);
+  long keep = ftell(f);
+  fseek(f, 0, SEEK_END);
+  long n = ftell(f);
+  out.resize(static_cast<size_t>(n));
+  fseek(f, 0, SEEK_SET);
+  if (n > 0 && fread(out.data(), 1, out.size(), f) != out.size()) out.clear();
+  fseek(f, keep, SEEK_SET);
+  return out;
+}
+
+class CellEntryScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { start_state(); }
+  void TearDown() override {
+    if (work_file) fclose(work_file);
+    if (scratch_file) fclose(scratch_file);
+    work_file = nullptr;
+    scratch_file = nullptr;
+    end_state();
+  }
+
+  // Runs the screen on body with the cursor at offset 64 + at, keys typed
+  // until Tab (added at the end) returns to the main screen.
+  std::string run(const std::string& body, int at, std::vector<ScriptedKey> keys) {
+    if (work_file) fclose(work_file);
+    if (scratch_file) fclose(scratch_file);
+    work_file = tmpfile();
+    scratch_file = tmpfile();
+    std::string doc = kHeader + body;
+    fwrite(doc.data(), 1, doc.size(), work_file);
+    fflush(work_file);
+    // The main screen hands over with the position on the line's start and
+    // the column in cursor_col.
+    locate_offset(64 + at);
+    fseek(work_file, 64 + at - 2 * cursor_col, SEEK_SET);
+    keys.push_back({0, "\t"});
+    type(keys);
+    invariant_failures = 0;
+    script.on_key = check_layout;
+    ProgramMode = MODE_INPUT;
+    cell_entry_screen();
+    EXPECT_EQ(ProgramMode, MODE_EDIT);
+    EXPECT_EQ(invariant_failures, 0) << "first failed check " << first_failure;
+    EXPECT_EQ(file_bytes(scratch_file), "") << "the scratch file is empty after the screen";
+    EXPECT_EQ(ftell(work_file), line_start + 2 * cursor_col) << "left at the cursor";
+    return file_bytes(work_file).substr(64);
+  }
+};
+
+const std::string kRight = std::string("\0\x4d", 2), kLeft = std::string("\0\x4b", 2);
+const std::string kUp = std::string("\0\x48", 2), kDown = std::string("\0\x50", 2);
+const std::string kEnd = std::string("\0\x4f", 2), kDel = std::string("\0\x53", 2);
+const std::string kCtrlDel = std::string("\0\x93", 2);
+
+TEST_F(CellEntryScreen, EditsReachTheWorkingCopyWhateverWayTheCursorTakes) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int at;
+    std::vector<ScriptedKey> keys;
+    std::string after;
+  } cases[] = {
+      {"a cell over the first", "A A ", 0, {{0, "12."}}, "B A "},
+      {"a cell after the last", "A ", 2, {{0, "1."}}, "A A "},
+      {"a line break, then a cell on the new line", "A B \r\nC ", 2, {{0, "\r"}, {0, "14."}}, "A \r\nC \r\nC "},
+      {"a page break", "A B ", 2, {{0, "\n"}}, "A \f B "},
+      {"down twice, a cell, up, a cell", "A \r\nB \r\nC ", 0,
+       {{0, kDown}, {0, kDown}, {0, "12."}, {0, kUp}, {0, "14."}}, "A \r\nC \r\nB "},
+      {"right across the break, then a cell", "A \r\nB ", 0, {{0, kRight}, {0, kRight}, {0, "14."}}, "A \r\nC "},
+      {"left across the break, then a cell", "A \r\nB ", 4, {{0, kLeft}, {0, "14."}}, "A C \r\nB "},
+      {"Del joins the next line", "A \r\nB \r\nC ", 0, {{0, kEnd}, {0, kDel}}, "A B \r\nC "},
+      {"Ctrl+Del takes the line, the next is current", "A \r\nB \r\nC ", 4, {{0, kCtrlDel}, {0, "12."}}, "A \r\nB "},
+      {"Ctrl+Del of the last line", "A \r\nB ", 4, {{0, kCtrlDel}}, "A \r\n"},
+      {"Backspace on the first cell", "A B ", 0, {{0, "\x08"}}, "B "},
+      {"down on the last line stays", "A ", 0, {{0, kDown}, {0, "12."}}, "B "},
+      // The first line is written over in place; the append on the second
+      // parks the rest.
+      {"an overwrite, down, an append", "A \r\nB \r\nC ", 0, {{0, "12."}, {0, kDown}, {0, "14."}},
+       "B \r\nB C \r\nC "},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    EXPECT_EQ(run(c.body, c.at, c.keys), c.after) << c.name;
+  }
+}
+
+TEST_F(CellEntryScreen, InsertModeAndLineLimit) {
+  settings.insert_mode = 1;
+  EXPECT_EQ(run("A A ", 2, {{0, "12."}}), "A B A ");
+  std::string full;
+  for (int i = 0; i < LINE_CELL_CAP; ++i) full += "A ";
+  SetUp();
+  settings.insert_mode = 1;
+  EXPECT_EQ(run(full + "\r\nB ", 0, {{0, "12."}, {0, " "}}), full + "\r\nB ");
+  SetUp();
+  EXPECT_EQ(run(full.substr(0, 600) + "\r\n" + full.substr(0, 600), 0, {{0, kEnd}, {0, kDel}}),
+            full.substr(0, 600) + "\r\n" + full.substr(0, 600));
+}
+
+TEST_F(CellEntryScreen, ReadOnlyLeavesEveryByte) {
+  read_only = 1;
+  const std::string body = "A \r\nB \r\nC ";
+  EXPECT_EQ(run(body, 0, {{0, "12."}, {0, kDown}, {0, kDel}, {0, "\r"}, {0, kDown}, {0, kCtrlDel}}), body);
+  EXPECT_EQ(line_start, 64 + 8);
+}
+
+TEST_F(CellEntryScreen, BlockMarksFollowTheLines) {
+  // Marks on the lines "B" (68) and "C" (72).
+  struct Case {
+    const char* name;
+    int at;
+    std::vector<ScriptedKey> keys;
+    int32_t start, end;
+  } cases[] = {
+      {"a line break on line 1", 2, {{0, "\r"}}, 70, 74},
+      {"a cell inserted on line 1", 0, {{0, "12."}}, 70, 74},
+      {"a cell deleted on line 1", 0, {{0, kDel}}, 66, 70},
+      {"line 1 joined to line 2", 2, {{0, kDel}}, 0, 0},
+      {"the marked line deleted", 4, {{0, kCtrlDel}}, 0, 0},
+      {"an edit after the block", 12, {{0, "12."}}, 68, 72},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    settings.insert_mode = 1;
+    block_start = 68;
+    block_end = 72;
+    run("A \r\nB \r\nC \r\nD ", c.at, c.keys);
+    EXPECT_EQ(block_start, c.start) << c.name;
+    EXPECT_EQ(block_end, c.end) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace screens_unit;
+
+// The pattern editor: cell entry while search_entry is 1.
+class PatternEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_state();
+    work_file = tmpfile();
+    fwrite(kHeader.data(), 1, kHeader.size(), work_file);
+    fflush(work_file);
+    line_start = 64;
+  }
+  void TearDown() override {
+    fclose(work_file);
+    work_file = nullptr;
+    end_state();
+  }
+  void edit(std::vector<ScriptedKey> keys) {
+    type(keys);
+    search_entry = 1;
+    ProgramMode = MODE_INPUT;
+    cell_entry_screen();
+  }
+};
+
+TEST_F(PatternEditor, TheKeyThatEndsTheEntryChoosesTheSearch) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptedKey> keys;
+    int16_t mode;
+    uint8_t ext;
+    std::string pattern;
+  } cases[] = {
+      {"Enter searches forward", {{0, "12.14.\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B C "},
+      {"a chord then Enter", {{0, "12\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
+      {"Down searches forward", {{0, "12."}, {0, kDown}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
+      {"Up searches backward", {{0, "12."}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
+      {"a chord ended by Up", {{0, "12"}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
+      {"Tab keeps the pattern, no search", {{0, "12.\t"}}, MODE_EDIT, 0, "B "},
+      {"Left at column 0 stays, no search", {{0, "12."}, {0, kLeft}, {0, kLeft}, {0, "14.\t"}}, MODE_EDIT, 0, "C "},
+      {"space ends the pattern after a blank", {{0, "12.14."}, {0, std::string("\0\x47", 2)}, {0, " \t"}}, MODE_EDIT, 0, "  "},
+  };
+  for (auto& c : cases) {
+    SetUp();
+    edit(c.keys);
+    EXPECT_EQ(ProgramMode, c.mode) << c.name;
+    if (c.ext != 0) {
+      EXPECT_EQ(ext_key, c.ext) << c.name;
+    }
+    EXPECT_EQ(search_entry, c.mode == MODE_SEARCH ? 1 : 0) << c.name;
+    EXPECT_EQ(std::string(search_pattern), c.pattern) << c.name;
+    EXPECT_EQ(line_buffer[0], 0) << c.name;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(PatternEditor, NeverLongerThanTheLineWidthNorSixtyThreeCells) {
+  struct Case {
+    int16_t width;
+    int typed;
+    size_t cells;
+  } cases[] = {{4, 6, 4}, {99, 70, 63}, {0, 70, 63}};
+  for (auto& c : cases) {
+    SetUp();
+    settings.cells_per_line = c.width;
+    std::string keys;
+    for (int i = 0; i < c.typed; ++i) keys += "1.";
+    edit({{0, keys + "\t"}});
+    EXPECT_EQ(strlen(search_pattern), 2 * c.cells) << c.width;
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace
