@@ -1,0 +1,49 @@
+// pef_format.h - PEF 1.0, the Portable Embosser Format: XML in the PEF
+// namespace, with its metadata (title, identifier, format, date), volumes of
+// sections of pages of rows, each row its cells as Unicode braille (eight
+// dots kept), and the page format in the volume's cols and rows.
+//
+// Writing: each line a row, each page a page; cols and rows from the book's
+// page format (raised to the longest line and page, so that no row is
+// longer than a reader expects); one volume, or one every volume_pages
+// pages. A PEF page cannot tell the end of the book from a page break, so
+// the book's last line is written as a row when it has cells or its page
+// has other rows, and as a page of one empty row after a page break.
+//
+// Reading, with libxml2: pages, rows and volumes become pages, lines and a
+// page break between volumes; a page of the book's rows length ends by
+// counting; the last row of the last page is the book's last line (an empty
+// one ends the book after the row before it), except on a full page.
+// Elements the reader does not know are skipped with all they hold;
+// malformed XML, another root, or a character in a row that is no braille
+// cell is refused with its line.
+//
+// State owned: none beyond one parse.
+// May call: libxml2, exchange/braille_book, exchange/exchange_notes.
+#pragma once
+
+#include "exchange/braille_book.h"
+#include "exchange/exchange_notes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr char PEF_NAMESPACE[] = "http://www.daisy.org/ns/2008/pef";
+
+struct PefOptions {
+  std::string title;       // UTF-8
+  std::string identifier;  // empty: one made from the book's cells
+  std::string date;        // YYYY-MM-DD
+  bool duplex;
+  long volume_pages;       // 0: one volume
+};
+
+int read_pef(const uint8_t* data, size_t size, Book* book, ExchangeNotes* notes);
+
+// EXCHANGE_REFUSED when the title is not UTF-8 text.
+int write_pef(const Book* book, const PefOptions* options, std::string* out, ExchangeNotes* notes);
+
+// Today's date as YYYY-MM-DD (UTC), or that of SOURCE_DATE_EPOCH when it
+// is set, so that a build can make the same file twice.
+std::string pef_date_today();
