@@ -7,6 +7,8 @@ namespace {
 
 constexpr uint8_t END_MARK = 0x1a;
 constexpr uint8_t FF = 0x0c;
+constexpr uint8_t CR = 0x0d;
+constexpr uint8_t LF = 0x0a;
 constexpr int16_t BYTE_LINE_END = -2;
 constexpr int16_t BYTE_PAGE_END = -3;
 constexpr int16_t BYTE_END = -4;
@@ -27,7 +29,7 @@ const BrfTables* brf_tables() {
     t.meaning[upper] = static_cast<int16_t>(p);
     if (upper >= 0x40 && upper <= 0x5e) t.meaning[upper + 0x20] = static_cast<int16_t>(p);
   }
-  t.meaning['\r'] = t.meaning['\n'] = BYTE_LINE_END;
+  t.meaning[CR] = t.meaning[LF] = BYTE_LINE_END;
   t.meaning[FF] = BYTE_PAGE_END;
   t.meaning[END_MARK] = BYTE_END;
   t.glyphs.length = 1;

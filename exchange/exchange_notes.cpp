@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t NOTE_CAPACITY = 512;
 
-std::string formatted(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatted(const char* format, va_list args) {
   char text[NOTE_CAPACITY];
   int n = std::vsnprintf(text, sizeof text, format, args);
   return n < 0 ? std::string(format) : std::string(text);

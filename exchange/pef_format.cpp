@@ -119,10 +119,10 @@ void put_row(std::string* out, const Book* book, const BookLine& l) {
 
 // --- Reading ----------------------------------------------------------------
 
-// Where the parse is in the elements the reader knows.
+// Where the parse is in the elements the reader knows: each level is the
+// child the one before holds (pef, body, volume, section, page, row).
 constexpr int AT_NOTHING = 0;  // before the root
 constexpr int AT_PEF = 1;
-constexpr int AT_BODY = 2;
 constexpr int AT_VOLUME = 3;
 constexpr int AT_SECTION = 4;
 constexpr int AT_PAGE = 5;

@@ -165,7 +165,7 @@ int keep_to_six_dots(const ConvertOptions* o, Book* book, ExchangeNotes* notes) 
                            at.page + 1, at.line + 1, o->to == FORMAT_BRF ? "BRF" : "a .bse file");
   }
   long dropped = book_drop_eight_dots(book);
-  exchange_warn(notes, "%ld eight-dot cells written as six-dot cells", dropped);
+  exchange_warn(notes, "%ld eight-dot cell%s written with six dots", dropped, dropped == 1 ? "" : "s");
   return EXCHANGE_OK;
 }
 
