@@ -11,11 +11,11 @@
 #include "exchange/text_format.h"
 #include "exchange/zdi_format.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace {
 
@@ -194,8 +194,10 @@ int write_book(const ConvertOptions* o, Book* book, std::string* out, ExchangeNo
 }  // namespace
 
 int format_of_name(const char* name) {
+  std::string lower;
+  for (const char* c = name; *c != 0; c++) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   for (const FormatName& f : FORMAT_NAMES) {
-    if (strcasecmp(name, f.name) == 0) return f.format;
+    if (lower == f.name) return f.format;
   }
   return FORMAT_NONE;
 }
