@@ -17,6 +17,7 @@ char display_text[DISPLAY_TEXT_CAP];
 char last_shown_text[DISPLAY_TEXT_CAP];
 int16_t foreign_run = 0;
 int16_t compact_display = 0;
+static int16_t shown_window = 0;  // the first cell of the window row 3 shows now
 
 static ScreenWriter screen_writer = console_write;
 
@@ -38,6 +39,7 @@ void reset_line_display() {
   std::memset(last_shown_text, 0, sizeof last_shown_text);
   foreign_run = 0;
   compact_display = 0;
+  shown_window = 0;
   screen_writer = console_write;
 }
 
@@ -249,6 +251,33 @@ int translate_line() {
 // ---- Redraw ----------------------------------------------------------------
 
 constexpr int SCREEN_ROW_COLUMNS = 80;
+constexpr int SCREEN_ROW_CELLS = SCREEN_ROW_COLUMNS / 2;
+constexpr int WINDOW_STEP_CELLS = SCREEN_ROW_CELLS / 2;
+
+
+int16_t window_start(int16_t col) {
+  if (compact_display != 0 || col < SCREEN_ROW_CELLS) return 0;
+  return static_cast<int16_t>(((col - SCREEN_ROW_CELLS) / WINDOW_STEP_CELLS + 1) * WINDOW_STEP_CELLS);
+}
+
+int16_t shown_window_start() { return shown_window; }
+
+int16_t screen_column(int16_t col) { return static_cast<int16_t>(2 * (col - shown_window) + 1); }
+
+static bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes of text (n bytes) that fill at most columns screen columns, whole
+// characters only (Shift-JIS: one column per byte).
+static int fitting_bytes(const char* text, int n, int columns) {
+  int limit = n < columns ? n : columns;
+  int i = 0;
+  while (i < limit) {
+    int w = is_sjis_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + w > limit) break;
+    i += w;
+  }
+  return i;
+}
 
 void show_line(int16_t row, int16_t start_cell) {
   if (start_cell < 0) start_cell = 0;
@@ -257,7 +286,6 @@ void show_line(int16_t row, int16_t start_cell) {
     screen_print("\x1b[s\x1b[%d;1H\x1b[0K\x1b[u", row);
     return;
   }
-  int before = static_cast<int>(strnlen(last_shown_text, DISPLAY_TEXT_CAP));
   int len = translate_line();
   int shown = static_cast<int>(std::strlen(display_text));
   // After compaction the text no longer lines up with the cells: the whole
@@ -274,13 +302,18 @@ void show_line(int16_t row, int16_t start_cell) {
       }
     }
   }
-  // A text wider than the screen row (Shift-JIS: one byte per column) runs
-  // on into the next row: that row is erased and the line drawn whole, so no
-  // part of a longer line shown before is left standing there.
-  if (shown > SCREEN_ROW_COLUMNS || before > SCREEN_ROW_COLUMNS) {
-    screen_print("\x1b[%d;1H\x1b[0K", row + 1);
-    r = 0;
+  // Row 3, the current line, shows the window of cells that holds the
+  // cursor; other rows (the page view) show their lines from the first
+  // cell. Nothing runs past the row's last column onto the next row.
+  int16_t window = row == CURRENT_LINE_ROW ? window_start(cursor_col) : 0;
+  int first = 2 * window < shown ? 2 * window : shown;
+  if (row == CURRENT_LINE_ROW) {
+    if (window != shown_window) r = first;
+    shown_window = window;
   }
-  screen_print("\x1b[%d;%dH\x1b[0K\x1b[s%s\x1b[u", row, r + 1, display_text + r);
+  int end = first + fitting_bytes(display_text + first, shown - first, SCREEN_ROW_COLUMNS);
+  if (r < first) r = first;
+  if (r > end) r = end;
+  screen_print("\x1b[%d;%dH\x1b[0K\x1b[s%.*s\x1b[u", row, r - first + 1, end - r, display_text + r);
   std::memcpy(last_shown_text, display_text, static_cast<size_t>(shown + 1));
 }

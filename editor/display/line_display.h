@@ -7,7 +7,7 @@
 //
 // State owned here: display_text (the last translated line, two bytes per
 // cell before compaction), last_shown_text (the text printed last, on
-// whatever row), foreign_run (the open-quotation state, kept from line to
+// whatever row), the window of row 3 (its first cell), foreign_run (the open-quotation state, kept from line to
 // line and changed by F9 and F10), and the screen writer (console_write
 // unless a test installs its own).
 // Invariants: display_text and last_shown_text are NUL-terminated within
@@ -36,12 +36,29 @@ extern int16_t compact_display;  // nonzero: blank units removed, marks as full-
 // Returns L, the byte length before compaction (two per cell).
 int translate_line();
 
+// The row of the current line.
+constexpr int16_t CURRENT_LINE_ROW = 3;
+
 // Translates line_buffer and shows it on the row, from start_cell (a negative
 // value counts as 0) or from the first unit that differs from the text shown
 // last, whichever is earlier; the whole row when compact_display is on. Also
 // refreshes the device's display for cursor_col. With show_text 0 while the
 // device is used, the row is blanked instead.
+// A row holds 40 cells. On row 3 a longer line shows the window of 40 cells
+// that holds cursor_col (window_start), drawn whole whenever the window
+// moves; other rows show their first 40 cells. Nothing is written past the
+// row's 80th column, so no line runs on into the next row.
 void show_line(int16_t row, int16_t start_cell);
+
+// The first cell of the window that holds cell column col: 0 for the first
+// 40 cells, then in steps of 20 cells, so that the cursor cell is always on
+// the row with at least 20 cells before it. Always 0 in the compact display.
+int16_t window_start(int16_t col);
+
+// The first cell of the window row 3 shows now, and the screen column (from
+// 1) of cell col there.
+int16_t shown_window_start();
+int16_t screen_column(int16_t col);
 
 // Where screen output goes (console_write unless a test installs its own);
 // nullptr restores the console.

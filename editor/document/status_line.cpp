@@ -22,7 +22,9 @@ void reset_status_line() { message_pending = 0; }
 void place_cursor(int16_t col) {
   if (col < 0) col = 0;
   if (2 * col + 1 >= LINE_BUFFER_CAP) col = LINE_BUFFER_CAP / 2 - 1;
-  int column = 2 * col + 1;
+  // A cursor that left the window of a long line brings the next window.
+  if (window_start(col) != shown_window_start()) show_line(CURRENT_LINE_ROW, 0);
+  int column = screen_column(col);
   // After compaction the text no longer lines up with the cells, so the
   // unit at 2 x col is another cell's: the cell is not written again then.
   bool on_cell = static_cast<unsigned char>(line_buffer[2 * col]) >= 0x20 && compact_display == 0;

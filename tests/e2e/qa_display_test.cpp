@@ -1,6 +1,7 @@
 // Reading a line wider than the 80-column screen row on the edit screen:
-// its rest runs on into row 4, and moving to a shorter line leaves nothing
-// of it standing there.
+// row 3 shows the window of 40 cells that holds the cursor, moving on by 20
+// cells as the cursor goes past its end, and nothing of the line ever runs
+// on into row 4.
 #include "tests/e2e/screens_fixture.h"
 
 namespace {
@@ -13,24 +14,28 @@ std::string repeated(int n, const std::string& unit) {
   return s;
 }
 
-TEST(QaDisplay, ALongLineLeavesNothingOnTheNextRowWhenTheCursorMovesOn) {
+TEST(QaDisplay, RowThreeScrollsSoThatTheCursorCellIsAlwaysSeen) {
   EditorRun ed;
-  ed.start(repeated(45, "A ") + "\r\nB \r\n" + repeated(44, "C ") + "\r\n", "", {}, 99);
-  ASSERT_TRUE(ed.line_is(repeated(40, kA))) << ed.screen();
-  EXPECT_TRUE(ed.shows(4, repeated(5, kA))) << ed.screen();
+  ed.start(repeated(20, "A ") + repeated(20, "B ") + repeated(5, "C ") + "\r\nB \r\n", "", {}, 99);
+  ASSERT_TRUE(ed.line_is(repeated(20, kA) + repeated(20, kI))) << ed.screen();
+  EXPECT_EQ(ed.run.screen().row(4), "") << ed.screen();
+  // End: the cursor after cell 45 stands in the window from cell 20.
+  ed.keys(kEnd);
+  ASSERT_TRUE(ed.line_is(repeated(20, kI) + repeated(5, kU))) << ed.screen();
+  ed.run.pump(100);
+  EXPECT_EQ(ed.run.screen().cursor_col(), 2 * (45 - 20) + 1) << ed.screen();
+  EXPECT_EQ(ed.run.screen().row(4), "") << ed.screen();
+  // Home brings the first window back; Right past cell 39 moves on again.
+  ed.keys(kHome);
+  ASSERT_TRUE(ed.line_is(repeated(20, kA) + repeated(20, kI))) << ed.screen();
+  for (int i = 0; i < 40; ++i) ed.keys(kRight);
+  ASSERT_TRUE(ed.line_is(repeated(20, kI) + repeated(5, kU))) << ed.screen();
+  ed.run.pump(100);
+  EXPECT_EQ(ed.run.screen().cursor_col(), 2 * (40 - 20) + 1) << ed.screen();
+  // A short line after it is shown from its start, alone on its row.
   ed.keys(kDown);
   ASSERT_TRUE(ed.line_is(kI)) << ed.screen();
-  ed.run.pump(100);
   EXPECT_EQ(ed.run.screen().row(4), "") << ed.screen();
-  ed.keys(kDown);
-  ASSERT_TRUE(ed.line_is(repeated(40, kU))) << ed.screen();
-  ed.run.pump(100);
-  EXPECT_EQ(ed.run.screen().row(4), repeated(4, kU)) << ed.screen();
-  ed.keys(kUp);
-  ed.keys(kUp);
-  ASSERT_TRUE(ed.line_is(repeated(40, kA))) << ed.screen();
-  ed.run.pump(100);
-  EXPECT_EQ(ed.run.screen().row(4), repeated(5, kA)) << ed.screen();
   ed.quit();
 }
 
