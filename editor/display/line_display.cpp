@@ -217,12 +217,20 @@ static void pair_brackets(int len, Unit open, Unit close) {
   }
 }
 
-// Step 8: blank units go, marks become full-width spaces.
+// 1 when the unit at byte r is a blank cell showing the blank cell's own form
+// (the kit shows it as a mark, so that it never looks like padding).
+static bool is_blank_cell_unit(int r, Unit blank) {
+  return first_of(r / 2) == ' ' && second_of(r / 2) == ' ' && unit_is(display_text + r, blank);
+}
+
+// Step 8: blank cells and blank units go, marks become full-width spaces.
 static void compact(int len) {
+  cell_to_text(' ');
+  Unit blank = {cell_form[0], cell_form[1]};
   int w = 0;
   for (int r = 0; r + 2 <= len; r += 2) {
     Unit u = {display_text[r], display_text[r + 1]};
-    if (u.b0 == ' ') continue;
+    if (u.b0 == ' ' || is_blank_cell_unit(r, blank)) continue;
     if (unit_is(display_text + r, MARK_SQUARE) || unit_is(display_text + r, MARK_DIAMOND)) u = FW_SPACE;
     display_text[w++] = u.b0;
     display_text[w++] = u.b1;
