@@ -1,6 +1,9 @@
 // Console input on a POSIX terminal (see console_in.h).
 #include "platform/console_in.h"
 
+#include "platform/clock.h"
+#include "platform/console_out.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -105,6 +108,30 @@ KeyDecode decode_csi(const uint8_t* b, size_t n, int final) {
 
 }  // namespace
 
+int cursor_report_length(const uint8_t* b, size_t n, int* row, int* col) {
+  if (n < 6 || b[0] != ESC || b[1] != '[') return 0;
+  int values[2] = {0, 0};
+  int which = 0;
+  int digits = 0;
+  for (size_t i = 2; i < n; ++i) {
+    uint8_t c = b[i];
+    if (c >= '0' && c <= '9') {
+      if (values[which] < 10000) values[which] = values[which] * 10 + (c - '0');
+      ++digits;
+    } else if (c == ';' && which == 0 && digits > 0) {
+      which = 1;
+      digits = 0;
+    } else if (c == 'R' && which == 1 && digits > 0) {
+      *row = values[0];
+      *col = values[1];
+      return static_cast<int>(i + 1);
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
 KeyDecode decode_key(const uint8_t* b, size_t n, int final) {
   if (n == 0) return nothing(0);
   uint8_t c = b[0];
@@ -152,8 +179,9 @@ struct ConsoleIn {
   int ended;                // the input has ended
   int wake_pipe[2];
   void (*echo)(const char*, size_t);
+  int report_expected;      // a cursor report asked for has not come in time: drop it when it does
 };
-ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr};
+ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0};
 volatile std::sig_atomic_t stop_flag = 0;
 
 void stop_handler(int) { stop_flag = 1; }
@@ -183,14 +211,25 @@ void push_code(uint8_t c) {
   if (con.tail < QUEUE_CAP) con.queue[con.tail++] = c;
 }
 
+void drop_pending(int n) {
+  con.pending_len -= n;
+  std::memmove(con.pending, con.pending + n, static_cast<size_t>(con.pending_len));
+}
+
 // Decodes pending bytes into the queue; final decides unfinished sequences.
 void decode_pending(int final) {
   while (con.pending_len > 0 && queued() <= QUEUE_CAP - 2) {
+    int row = 0, col = 0;
+    int report = con.report_expected ? cursor_report_length(con.pending, static_cast<size_t>(con.pending_len), &row, &col) : 0;
+    if (report > 0) {
+      con.report_expected = 0;  // the late answer to a question no longer waited for
+      drop_pending(report);
+      continue;
+    }
     KeyDecode k = decode_key(con.pending, static_cast<size_t>(con.pending_len), final);
     if (k.consumed == 0) return;
     for (int i = 0; i < k.count; ++i) push_code(k.codes[i]);
-    con.pending_len -= k.consumed;
-    std::memmove(con.pending, con.pending + k.consumed, static_cast<size_t>(con.pending_len));
+    drop_pending(k.consumed);
   }
 }
 
@@ -317,7 +356,24 @@ void console_wake() {
   }
 }
 
-int console_read_line(char* out, int cap) {
+namespace {
+
+// Erases the last character of the typed line (a UTF-8 sequence as a whole).
+void erase_last(char* out, int* len) {
+  do --*len;
+  while (*len > 0 && (static_cast<uint8_t>(out[*len]) & 0xC0) == 0x80);
+  out[*len] = '\0';
+  echo("\b \b", 3);
+}
+
+// Erases the whole typed line from the screen and the buffer.
+void erase_all(char* out, int* len) {
+  while (*len > 0) erase_last(out, len);
+  out[0] = '\0';
+}
+
+// The typed line itself; console_read_line turns autowrap on around it.
+int read_line_echoed(char* out, int cap) {
   int len = 0;
   if (cap > 0) out[0] = '\0';
   for (;;) {
@@ -332,12 +388,7 @@ int console_read_line(char* out, int cap) {
       continue;
     }
     if (c == 8) {
-      if (len == 0) continue;
-      // Erase one character (a UTF-8 sequence as a whole).
-      do --len;
-      while (len > 0 && (static_cast<uint8_t>(out[len]) & 0xC0) == 0x80);
-      out[len] = '\0';
-      echo("\b \b", 3);
+      if (len > 0) erase_last(out, &len);
       continue;
     }
     if (c == ESC) {
@@ -345,12 +396,7 @@ int console_read_line(char* out, int cap) {
         if (len == 0) return -1;
         break;
       }
-      while (len > 0) {
-        do --len;
-        while (len > 0 && (static_cast<uint8_t>(out[len]) & 0xC0) == 0x80);
-        echo("\b \b", 3);
-      }
-      out[0] = '\0';
+      erase_all(out, &len);
       continue;
     }
     if (c < 0x20 || len >= cap - 1) continue;
@@ -361,6 +407,41 @@ int console_read_line(char* out, int cap) {
   }
   echo("\r\n", 2);
   return len;
+}
+
+// A whole cursor report anywhere in pending: taken out, 1; else 0.
+int take_report(int* row, int* col) {
+  for (int i = 0; i < con.pending_len; ++i) {
+    if (con.pending[i] != ESC) continue;
+    int n = cursor_report_length(con.pending + i, static_cast<size_t>(con.pending_len - i), row, col);
+    if (n == 0) continue;
+    std::memmove(con.pending + i, con.pending + i + n, static_cast<size_t>(con.pending_len - i - n));
+    con.pending_len -= n;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int console_read_line(char* out, int cap) {
+  int wrap = console_autowrap();
+  console_set_autowrap(1);
+  int n = read_line_echoed(out, cap);
+  console_set_autowrap(wrap);
+  return n;
+}
+
+int console_read_cursor_report(int timeout_ms, int* row, int* col) {
+  int64_t deadline = clock_milliseconds() + timeout_ms;
+  for (;;) {
+    if (take_report(row, col)) return 0;
+    int64_t left = deadline - clock_milliseconds();
+    if (left <= 0 || con.ended || stop_flag || con.pending_len >= PENDING_CAP) break;
+    if (wait_input(static_cast<int>(left))) read_available();
+  }
+  con.report_expected = 1;
+  return -1;
 }
 
 void console_set_echo(void (*e)(const char*, size_t)) { con.echo = e; }

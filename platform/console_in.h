@@ -71,8 +71,20 @@ void console_wake();
 
 // Reads a line with echo: printable bytes are added up to cap-1, Backspace
 // erases the last character, Esc erases the whole line, Enter ends. Returns
-// the length, or -1 when input ended before anything was typed.
+// the length, or -1 when input ended before anything was typed. The
+// terminal's autowrap is on while the line is typed, so that a long line
+// stays readable.
 int console_read_line(char* out, int cap);
+
+// Waits up to timeout_ms for the terminal's cursor position report
+// ("ESC [ row ; col R") and takes it out of the input; keys typed meanwhile
+// stay for the next reads. 0 with *row and *col set, or -1 when none came:
+// a report that arrives later is then dropped instead of read as keys.
+int console_read_cursor_report(int timeout_ms, int* row, int* col);
+
+// Length of the cursor position report at the start of bytes[0..n), 0 when
+// they do not start with a whole one. Pure.
+int cursor_report_length(const uint8_t* bytes, size_t n, int* row, int* col);
 
 // Where echo goes (default: standard output, unbuffered). The editor sets
 // one that flushes its own console output first.

@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <uniwidth.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,8 @@ struct ConsoleOut {
   SjisTranscoder transcoder;
   bool cd_tried;
   iconv_t cd;  // CP932 to UTF-8, opened on first need
+  int ambiguous_width;  // 1 or 2, given to the transcoder
+  int autowrap_off;     // 1 while the terminal's autowrap is off
   size_t used;
   char area[CONSOLE_AREA_CAP];
 };
@@ -66,6 +69,7 @@ void write_all(const char* p, size_t n) {
 }
 
 void flush_at_exit() {
+  if (console.autowrap_off) console_set_autowrap(1);
   // A lead byte still held at the very end stands for no character.
   if (console.codeset == CONSOLE_CODESET_UTF8 && CONSOLE_AREA_CAP - console.used >= REPLACEMENT_LEN) {
     console.used += sjis_transcoder_finish(&console.transcoder, console.area + console.used,
@@ -79,6 +83,7 @@ void start() {
   console.started = true;
   console.codeset = choose_codeset();
   sjis_transcoder_reset(&console.transcoder);
+  if (console.ambiguous_width == 1) console.transcoder.ambiguous_width = 1;
   atexit(flush_at_exit);
 }
 
@@ -112,6 +117,25 @@ bool iconv_char(const unsigned char* ch, size_t len, char* out, size_t* out_len)
 
 bool transcode_pair(const unsigned char* pair, char* out, size_t* out_len) { return iconv_char(pair, 2, out, out_len); }
 
+// The code point of the UTF-8 character at the start of s (len bytes).
+unsigned utf8_code_point(const char* s, size_t len) {
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+  if (len == 0) return 0;
+  if (u[0] < 0x80 || len == 1) return u[0];
+  unsigned cp = u[0] & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  for (size_t i = 1; i < len; i++) cp = (cp << 6) | (u[i] & 0x3F);
+  return cp;
+}
+
+// Spaces that make a two-byte character's UTF-8 form (len bytes) fill two
+// columns on a terminal that draws ambiguous characters in ambiguous_width.
+size_t columns_short(const char* utf8, size_t len, int ambiguous_width) {
+  // A CJK encoding name makes uc_width count ambiguous characters wide.
+  int w = uc_width(utf8_code_point(utf8, len), ambiguous_width == 1 ? "UTF-8" : "EUC-JP");
+  if (w < 0) w = 0;
+  return w < 2 ? static_cast<size_t>(2 - w) : 0;
+}
+
 // A single-byte character; the replacement when iconv does not know it.
 size_t transcode_single(unsigned char c, char* out) {
   size_t len = 0;
@@ -120,7 +144,10 @@ size_t transcode_single(unsigned char c, char* out) {
 
 }  // namespace
 
-void sjis_transcoder_reset(SjisTranscoder* t) { t->held_lead = -1; }
+void sjis_transcoder_reset(SjisTranscoder* t) {
+  t->held_lead = -1;
+  t->ambiguous_width = 2;
+}
 
 size_t sjis_to_utf8(SjisTranscoder* t, const char* in, size_t n, char* out, size_t cap) {
   size_t o = 0;
@@ -128,13 +155,15 @@ size_t sjis_to_utf8(SjisTranscoder* t, const char* in, size_t n, char* out, size
   for (size_t i = 0; i < n; i++) {
     unsigned char c = static_cast<unsigned char>(in[i]);
     size_t len;
+    size_t pad = 0;  // spaces after a two-byte character drawn narrower than two columns
     if (t->held_lead >= 0) {
       unsigned char pair[2] = {static_cast<unsigned char>(t->held_lead), c};
       t->held_lead = -1;
       if (is_trail_byte(c) && transcode_pair(pair, tmp, &len)) {
-        // a whole character
+        pad = columns_short(tmp, len, t->ambiguous_width);
       } else if (is_trail_byte(c) && c >= 0x80) {
         len = replacement(tmp);  // an unknown pair: one replacement for both bytes
+        pad = columns_short(tmp, len, t->ambiguous_width);
       } else {
         // A lead byte without a fitting trail byte: replace it, then take
         // this byte afresh (so an ANSI sequence after it survives).
@@ -154,9 +183,11 @@ size_t sjis_to_utf8(SjisTranscoder* t, const char* in, size_t n, char* out, size
     } else {
       len = transcode_single(c, tmp);
     }
-    if (o + len > cap) return o;
+    if (o + len + pad > cap) return o;
     memcpy(out + o, tmp, len);
     o += len;
+    memset(out + o, ' ', pad);
+    o += pad;
   }
   return o;
 }
@@ -172,6 +203,22 @@ int console_codeset() {
   start();
   return console.codeset;
 }
+
+void console_set_ambiguous_width(int columns) {
+  console.ambiguous_width = columns == 1 ? 1 : 2;
+  console.transcoder.ambiguous_width = console.ambiguous_width;
+}
+
+int console_ambiguous_width() { return console.ambiguous_width == 1 ? 1 : 2; }
+
+void console_set_autowrap(int on) {
+  int off = on ? 0 : 1;
+  if (off == console.autowrap_off) return;
+  console.autowrap_off = off;
+  console_write(off ? "\x1b[?7l" : "\x1b[?7h", 5);
+}
+
+int console_autowrap() { return console.autowrap_off ? 0 : 1; }
 
 void console_write(const char* sjis, size_t n) {
   start();

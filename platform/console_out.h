@@ -11,8 +11,22 @@
 // completed by the next write; a byte that is no Shift-JIS character becomes
 // U+FFFD, never a crash.
 //
-// State owned: the output area, the chosen code set and the transcoder's
-// held lead byte. Calls POSIX (write, iconv, locale queries) only.
+// Columns: on a Shift-JIS screen every byte takes one column, so a two-byte
+// character takes two, and the programs place text by that rule. A UTF-8
+// terminal draws some of those characters (■ ◆ ▲ ▼ □, Greek, box lines:
+// East Asian "ambiguous" width) in one column or in two, as it is set up;
+// the transcoder follows each such character with the spaces that make up
+// its two columns, so every later character stays where it was placed. How
+// wide the terminal draws them is told by console_set_ambiguous_width
+// (platform/console_terminal asks the terminal).
+//
+// Autowrap: while it is off (console_set_autowrap), text that reaches the
+// right edge stays on its row instead of running onto the next; it is
+// switched on again at exit.
+//
+// State owned: the output area, the chosen code set, the transcoder's held
+// lead byte, the ambiguous width and the autowrap state. Calls POSIX (write,
+// iconv, locale queries) and libunistring (uc_width) only.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +42,24 @@ void console_flush();
 // The code set the layer writes in (chooses it on first call).
 int console_codeset();
 
+// Columns the terminal draws an East Asian ambiguous-width character in (1
+// or 2; anything else counts as 2). 2 until set: the text goes out as it is.
+void console_set_ambiguous_width(int columns);
+int console_ambiguous_width();
+
+// Autowrap of the terminal off (0) or on (1); whenever it was switched off,
+// it is switched on again at exit. Nothing is written when the state stays.
+void console_set_autowrap(int on);
+int console_autowrap();
+
 // The Shift-JIS to UTF-8 step on its own, for tests and other callers.
 struct SjisTranscoder {
-  int held_lead;  // a lead byte waiting for its trail byte, or -1
+  int held_lead;        // a lead byte waiting for its trail byte, or -1
+  int ambiguous_width;  // columns the terminal gives an ambiguous-width character: 1 or 2
 };
 constexpr size_t SJIS_UTF8_MAX_GROWTH = 3;  // UTF-8 bytes per input byte, at most
 
+// Resets t; ambiguous characters then count two columns (nothing is added).
 void sjis_transcoder_reset(SjisTranscoder* t);
 // Transcodes n bytes into out (cap bytes); returns bytes stored. cap must be
 // at least SJIS_UTF8_MAX_GROWTH * (n + 1); a lead byte at the end of the input

@@ -18,6 +18,7 @@
 #include "editor/files/log_backup.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"
+#include "platform/console_terminal.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/program_path.h"
@@ -193,6 +194,7 @@ void shut_down() {
 int run_editor(int argc, char** argv) {
   console_in_open();
   console_set_echo(echo_through_console);
+  terminal_start();
   if (program_base(prog_base, NAME_CAP) != 0 || program_dir(prog_dir, NAME_CAP) != 0) {
     std::fprintf(stderr, "zodi: the program's path is too long\n");
     return 0;

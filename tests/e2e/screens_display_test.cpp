@@ -30,8 +30,8 @@ TEST(ScreensDisplay, ContextRules) {
   run_shows({
       {"number sign, digits and the decimal point", "# A J 1 D ", "", "", "１０．４"},
       {"a cell with dot 7 ends the number", "# A A!", "", "", "１あ"},
-      {"letters stay kana without the letter rules", "; A B ", "", "", "◇あい"},
-      {"the letter sign makes capitals", "; A B ", "-g=1\n", "", "◇ＡＢ"},
+      {"letters stay kana without the letter rules", "; A B ", "", "", "◇ あい"},
+      {"the letter sign makes capitals", "; A B ", "-g=1\n", "", "◇ ＡＢ"},
       {"a foreign quotation closes with its mark", "8 A B 0 ", "-g=1\n", "", "｛ＡＢ｝"},
       {"brackets pair up", "7 7 7 ", "", "", "（）（"},
       {"corner brackets pair up", "- A - ", "", "", "「あ」"},

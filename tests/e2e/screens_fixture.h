@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct EditorRun {
   zodi_test::EditorFolder folder;
   zodi_test::PtyRunner run;
   std::string document;
+  int ambiguous_width = 1;  // how the terminal draws ■ ◆ □ ... (set before start)
+  bool answers_reports = true;  // the terminal answers cursor position requests
+  std::map<std::string, std::string> env;  // added to the editor's environment
 
   // Writes the document (header and body) and the configuration lines, and
   // starts the editor on the document with the extra arguments.
@@ -42,6 +46,9 @@ struct EditorRun {
     for (auto& a : args) options.args.push_back(a);
     options.env["ZODI_BASE"] = folder.base();
     options.cwd = folder.path();
+    options.ambiguous_width = ambiguous_width;
+    options.answers_reports = answers_reports;
+    for (const auto& [k, v] : env) options.env[k] = v;
     ASSERT_TRUE(run.start(options));
     ASSERT_TRUE(run.wait_output("\x1b[3;1H")) << screen();
   }

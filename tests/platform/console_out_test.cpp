@@ -11,9 +11,10 @@
 
 namespace {
 
-std::string transcode(const std::string& in) {
+std::string transcode(const std::string& in, int ambiguous_width = 2) {
   SjisTranscoder t;
   sjis_transcoder_reset(&t);
+  t.ambiguous_width = ambiguous_width;
   std::string out(SJIS_UTF8_MAX_GROWTH * (in.size() + 1), '\0');
   size_t n = sjis_to_utf8(&t, in.data(), in.size(), out.data(), out.size());
   n += sjis_transcoder_finish(&t, out.data() + n, out.size() - n);
@@ -32,11 +33,31 @@ TEST(ConsoleOut, TranscodesShiftJis) {
       {"\x83\x94", "ヴ"},
       {"\x82" "A", "\xEF\xBF\xBD" "A"},                         // lead byte without a fitting trail
       {"\x82\x1b[K", "\xEF\xBF\xBD\x1b[K"},
-      {"\x85\x80", "\xEF\xBF\xBD"},                                // a pair with no character
+      {"\x85\x80", "\xEF\xBF\xBD "},  // a pair with no character: one replacement, two columns
       {"\x82", "\xEF\xBF\xBD"},                                 // lead byte at the very end
       {"\xfd\xfe\xff", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // no characters
   };
   for (const Case& c : cases) EXPECT_EQ(transcode(c.sjis), c.utf8) << c.sjis;
+}
+
+// Every two-byte character fills two columns: where the terminal draws one
+// narrow, a space follows it.
+TEST(ConsoleOut, TwoByteCharactersKeepTwoColumns) {
+  struct Case {
+    std::string sjis, narrow, wide;  // on terminals drawing ambiguous characters in 1 and 2 columns
+  } cases[] = {
+      {"\x81\xa1\x81\x9f", "■ ◆ ", "■◆"},           // ambiguous marks
+      {"\x81\xa0" "A", "□ A", "□A"},
+      {"\x81\xa3\x81\xa5\x81\x9e", "▲ ▼ ◇ ", "▲▼◇"},
+      {"\x82\xa0\x81\x40\x82\x60", "あ\xe3\x80\x80Ａ", "あ\xe3\x80\x80Ａ"},  // wide: nothing added
+      {"\x83\x9f", "Α ", "Α"},                        // Greek
+      {"\x81\xaa\x81\xab", "↑ ↓ ", "↑↓"},
+      {"\xb1" "a", "ｱa", "ｱa"},                        // one-byte characters stay one column
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(transcode(c.sjis, 1), c.narrow) << c.sjis;
+    EXPECT_EQ(transcode(c.sjis, 2), c.wide) << c.sjis;
+  }
 }
 
 TEST(ConsoleOut, LeadByteSplitAcrossWrites) {

@@ -19,6 +19,7 @@ bool EditorSession::start(const std::vector<std::string>& args,
   o.env = env;
   o.env["ZODI_BASE"] = folder_.base();
   o.cwd = folder_.path();
+  o.ambiguous_width = ambiguous_width_;
   return run_.start(o);
 }
 
@@ -86,6 +87,22 @@ std::string visible(const std::string& s) {
 
 }  // namespace
 
+std::string as_drawn(const std::string& utf8, int ambiguous_width) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (i + len > utf8.size()) len = utf8.size() - i;
+    unsigned cp = len == 1 ? lead : lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.append(utf8, i, len);
+    bool half_width_kana = cp >= 0xFF61 && cp <= 0xFF9F;
+    if (cp >= 0x80 && !half_width_kana && char_width(cp, ambiguous_width) == 1) out += ' ';
+    i += len;
+  }
+  return out;
+}
+
 namespace {
 
 // Message n of the kit's catalogue as it stands there (UTF-8); empty when
@@ -109,7 +126,7 @@ std::string raw_message(int n) {
 
 }  // namespace
 
-std::string kit_message(int n) { return visible(raw_message(n)); }
+std::string kit_message(int n) { return as_drawn(visible(raw_message(n))); }
 
 std::vector<std::string> kit_message_rows(int n) {
   std::string m = raw_message(n);
@@ -126,7 +143,7 @@ std::vector<std::string> kit_message_rows(int n) {
         break;
       }
     }
-    std::string row = visible(m.substr(from, next - from));
+    std::string row = as_drawn(visible(m.substr(from, next - from)));
     if (!row.empty()) rows.push_back(row);
     from = next;
   }
@@ -146,7 +163,7 @@ std::vector<std::string> kit_help(int n) {
       inside = std::atoi(line.c_str() + 1) == n;
       continue;
     }
-    if (inside) lines.push_back(line);
+    if (inside) lines.push_back(as_drawn(line));
   }
   return lines;
 }

@@ -22,6 +22,9 @@ class EditorSession {
   PtyRunner& run() { return run_; }
   const ScreenModel& screen() const { return run_.screen(); }
 
+  // Columns the terminal draws ambiguous-width characters in (before start).
+  void set_ambiguous_width(int columns) { ambiguous_width_ = columns; }
+
   // Writes the configuration file (zodi.cfg) with these lines.
   void configure(const std::vector<std::string>& lines);
 
@@ -43,11 +46,18 @@ class EditorSession {
  private:
   EditorFolder folder_;
   PtyRunner run_;
+  int ambiguous_width_ = 1;
 };
 
 }  // namespace zodi_test
 
 namespace zodi_test {
+
+// A catalogue text as a terminal draws it: the editor gives every two-byte
+// character two columns, so where the terminal draws one (ambiguous-width
+// characters such as ■ ◆ □ ↑ → on a terminal that draws them narrow) a
+// space follows it. Half-width katakana stay one column.
+std::string as_drawn(const std::string& utf8, int ambiguous_width = 1);
 
 // Message n of the kit's catalogue as the screen shows it: UTF-8, the ANSI
 // sequences removed, ".CR" and the rest cut, blanks at both ends trimmed.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <utmp.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -78,6 +79,8 @@ bool PtyRunner::start(const RunOptions& o) {
   for (std::string& s : argv_s) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  screen_.set_ambiguous_width(o.ambiguous_width);
+  answers_reports_ = o.answers_reports;
   // The modes are taken before the program starts, so that a test can
   // compare them with what the program leaves behind.
   int slave = -1;
@@ -144,6 +147,12 @@ void PtyRunner::read_once(int ms) {
     std::string chunk(buf, static_cast<size_t>(r));
     output_ += chunk;
     screen_.feed(chunk);
+    // The terminal answers what the program asked of it.
+    std::string replies = screen_.take_replies();
+    if (answers_reports_ && !replies.empty()) {
+      ssize_t w = write(master_, replies.data(), replies.size());
+      (void)w;
+    }
   }
 }
 
@@ -207,6 +216,14 @@ int PtyRunner::wait_exit(int timeout_ms) {
 
 void PtyRunner::signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
+}
+
+void PtyRunner::resize(int rows, int columns) {
+  if (master_ < 0) return;
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &ws);  // the kernel signals the terminal's foreground group
 }
 
 bool PtyRunner::terminal_modes(struct termios* out) const {

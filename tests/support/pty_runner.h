@@ -57,6 +57,8 @@ struct RunOptions {
   std::vector<std::string> unset_env;       // removed from the environment
   std::string cwd;                          // working folder (empty: the test's)
   bool stdin_pipe = false;                  // keys through a pipe instead of the terminal
+  int ambiguous_width = 1;                  // columns the terminal draws ■ ◆ □ ... in
+  bool answers_reports = true;              // the terminal answers cursor position requests
 };
 
 class PtyRunner {
@@ -89,6 +91,10 @@ class PtyRunner {
   // Sends a signal to the program.
   void signal(int sig);
 
+  // Gives the terminal a new size (the program gets SIGWINCH); the screen
+  // model stays 80 x 25.
+  void resize(int rows, int columns);
+
   // The terminal's current modes (the program's restore shows here).
   bool terminal_modes(struct termios* out) const;
   // The modes the terminal had when the program started.
@@ -105,6 +111,7 @@ class PtyRunner {
   int pipe_in_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
+  bool answers_reports_ = true;
   struct termios initial_ {};
   ScreenModel screen_;
   std::string output_;

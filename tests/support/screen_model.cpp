@@ -2,10 +2,13 @@
 #include "tests/support/screen_model.h"
 
 #include <cstdlib>
+#include <uniwidth.h>
 
 namespace zodi_test {
 
-int char_width(unsigned cp) {
+int char_width(unsigned cp, int ambiguous_width) {
+  // Ambiguous: narrow by the Unicode tables, wide by the CJK ones.
+  if (ambiguous_width == 2 && uc_width(cp, "UTF-8") == 1 && uc_width(cp, "EUC-JP") == 2) return 2;
   if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
       (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
       (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
@@ -32,10 +35,26 @@ void ScreenModel::line_feed() {
   cells_.push_back(std::vector<std::string>(kCols, " "));
 }
 
+std::string ScreenModel::take_replies() {
+  std::string r;
+  r.swap(replies_);
+  return r;
+}
+
+std::string ScreenModel::at(int r, int c) const {
+  if (r < 1 || r > kRows || c < 1 || c > kCols) return " ";
+  return cells_[r - 1][c - 1];
+}
+
 void ScreenModel::put_char(const std::string& ch, int width) {
   if (col_ + width > kCols) {
-    col_ = 0;
-    line_feed();
+    if (!autowrap_) {
+      // The character stays on the row's last columns, as a terminal does.
+      col_ = kCols - width;
+    } else {
+      col_ = 0;
+      line_feed();
+    }
   }
   cells_[row_][col_] = ch;
   if (width == 2) cells_[row_][col_ + 1] = "";
@@ -68,7 +87,10 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
 void ScreenModel::run_csi(char f) {
-  if (!params_.empty() && params_[0] == '?') return;  // private modes
+  if (!params_.empty() && params_[0] == '?') {
+    if (params_ == "?7" && (f == 'h' || f == 'l')) autowrap_ = f == 'h';
+    return;  // other private modes
+  }
   std::vector<int> p = parse_params(params_);
   int n = p[0] == 0 ? 1 : p[0];
   switch (f) {
@@ -97,6 +119,9 @@ void ScreenModel::run_csi(char f) {
       } else {
         for (int r = 0; r < kRows; ++r) erase_row(r, 0, kCols);
       }
+      break;
+    case 'n':
+      if (p[0] == 6) replies_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(col_ + 1) + "R";
       break;
     case 's': saved_row_ = row_; saved_col_ = col_; break;
     case 'u': row_ = saved_row_; col_ = saved_col_; break;
@@ -135,7 +160,7 @@ void ScreenModel::feed(const std::string& bytes) {
           int len = static_cast<int>(utf8_.size());
           cp = lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
           for (int i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8_[i]) & 0x3F);
-          put_char(utf8_, char_width(cp));
+          put_char(utf8_, char_width(cp, ambiguous_width_));
         }
         continue;
       }

@@ -1,8 +1,11 @@
 // A small model of the terminal screen the programs print to: 80 columns by
 // 25 rows, the ANSI sequences the suite prints (cursor position, erase to
-// the end of the row or screen, save and restore the cursor, cursor moves;
-// colours and modes are ignored), UTF-8 text with East Asian wide
-// characters taking two columns. Tests read rows back as UTF-8 text.
+// the end of the row or screen, save and restore the cursor, cursor moves,
+// autowrap on and off; colours and other modes are ignored), UTF-8 text with
+// East Asian wide characters taking two columns and ambiguous-width ones
+// (■ ◆ □ ...) one or two, as the model is set up. A cursor position request
+// ("ESC [ 6 n") is answered as a terminal answers it: the reply waits in
+// take_replies for the runner to type it. Tests read rows back as UTF-8 text.
 #pragma once
 
 #include <string>
@@ -17,6 +20,14 @@ class ScreenModel {
 
   ScreenModel();
 
+  // Columns an ambiguous-width character takes (1, as most terminals draw
+  // them, or 2, as CJK-set terminals do).
+  void set_ambiguous_width(int columns) { ambiguous_width_ = columns == 2 ? 2 : 1; }
+  int ambiguous_width() const { return ambiguous_width_; }
+
+  // Replies the screen owes the program (cursor reports), taken once.
+  std::string take_replies();
+
   // Feeds output bytes (may split sequences and characters anywhere).
   void feed(const std::string& bytes);
 
@@ -28,6 +39,10 @@ class ScreenModel {
 
   int cursor_row() const { return row_ + 1; }  // from 1
   int cursor_col() const { return col_ + 1; }  // from 1
+
+  // The character in row r, column c (both from 1) as UTF-8: " " for a
+  // blank, "" for the second column of a two-column character.
+  std::string at(int r, int c) const;
 
   void clear();
 
@@ -42,13 +57,17 @@ class ScreenModel {
   std::vector<std::vector<std::string>> cells_;
   int row_ = 0, col_ = 0;
   int saved_row_ = 0, saved_col_ = 0;
+  int ambiguous_width_ = 1;
+  bool autowrap_ = true;
+  std::string replies_;    // cursor reports not yet taken
   int state_ = 0;          // 0 text, 1 after ESC, 2 in CSI
   std::string params_;     // CSI parameter bytes
   std::string utf8_;       // an unfinished UTF-8 character
   int utf8_need_ = 0;
 };
 
-// Display width of a code point in a terminal (1 or 2).
-int char_width(unsigned cp);
+// Display width of a code point in a terminal (1 or 2) that draws
+// ambiguous-width characters in ambiguous_width columns.
+int char_width(unsigned cp, int ambiguous_width = 1);
 
 }  // namespace zodi_test
