@@ -1,0 +1,59 @@
+// The morphological analyser: MeCab with Debian's UniDic, through MeCab's
+// C++ API. A line of UTF-8 text becomes its morphemes (UniDic's short
+// units) with the fields the braille rules read: part of speech, conjugation,
+// the kana of the spelling and of the pronunciation, the lemma.
+//
+// Spans that the caller has already recognised (numbers, Latin words,
+// addresses, user dictionary words) are handed in as constraints: MeCab
+// then keeps each as one morpheme and analyses the text around it with
+// that in view.
+//
+// State owned: the MeCab model, tagger and lattice of one Analyser (created
+// by analyser_open, freed by analyser_close). Calls MeCab only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// UniDic's usual place in Debian (package unidic-mecab).
+constexpr char ANALYSER_DEFAULT_DICTIONARY[] = "/var/lib/mecab/dic/unidic";
+constexpr char ANALYSER_DICTIONARY_PACKAGE[] = "unidic-mecab";
+
+constexpr int ANALYSER_OK = 0;
+constexpr int ANALYSER_NO_DICTIONARY = -1;  // the folder has no UniDic system dictionary
+constexpr int ANALYSER_FAILED = -2;         // MeCab could not start (message in error)
+
+struct Morpheme {
+  std::string surface;
+  size_t begin = 0;        // byte offset in the line
+  std::string pos[4];      // pos1-pos4: 名詞,普通名詞,一般,...
+  std::string ctype;       // conjugation type: 五段-カ行, サ行変格, ...
+  std::string cform;       // conjugated form: 連用形-一般, ...
+  std::string lemma;
+  std::string orth_base;   // the dictionary form as spelled
+  std::string kana;        // the spelling in katakana (現代仮名遣い)
+  std::string pron;        // the pronunciation in katakana (long vowels as ー)
+  std::string goshu;       // word origin: 和, 漢, 外, 混, 固, 記号
+  bool unknown = false;    // not in the dictionary
+};
+
+// A span to keep as one morpheme: bytes [begin, end) with a UniDic-like
+// feature ("名詞,数詞,*,*,*,*").
+struct SpanConstraint {
+  size_t begin;
+  size_t end;
+  std::string feature;
+};
+
+struct Analyser;
+
+// Opens MeCab on the dictionary folder (nullptr or "": the default).
+[[nodiscard]] int analyser_open(const char* dictionary, Analyser** out, std::string* error);
+void analyser_close(Analyser* a);
+
+// Analyses one line (no line break in it). False when MeCab fails.
+[[nodiscard]] bool analyse_line(Analyser* a, const std::string& line, const std::vector<SpanConstraint>& spans,
+                                std::vector<Morpheme>* out);
+
+// MeCab alone over a line, for the benchmark's reference: the morpheme count.
+long analyse_only(Analyser* a, const std::string& line);

@@ -1,0 +1,183 @@
+// Spans of print with rules of their own (see print_scan.h).
+#include "translate/print_scan.h"
+
+#include "translate/utf8_text.h"
+
+namespace {
+
+// The voiced kana of a plain one (か→が), or 0.
+char32_t voiced(char32_t k) {
+  static const std::u32string PLAIN = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホウう";
+  static const std::u32string VOICED = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボヴゔ";
+  size_t i = PLAIN.find(k);
+  return i == std::u32string::npos ? 0 : VOICED[i];
+}
+
+struct Cursor {
+  const std::string& s;
+  size_t i;
+  char32_t peek(size_t* next) const {
+    size_t j = i;
+    char32_t cp = narrow(next_code_point(s, &j));
+    *next = j;
+    return cp;
+  }
+};
+
+bool address_char(char32_t c) {
+  return is_ascii_letter(c) || is_ascii_digit(c) || (c != 0 && std::u32string(U"._%+-@:/?#=&~").find(c) != std::u32string::npos);
+}
+
+// Length in bytes of a number at i: digits, and "," or "." followed by a digit.
+size_t number_at(const std::string& s, size_t i) {
+  size_t j = i, end = i;
+  while (j < s.size()) {
+    size_t k = j;
+    char32_t c = narrow(next_code_point(s, &k));
+    if (is_ascii_digit(c)) {
+      end = j = k;
+      continue;
+    }
+    if ((c == ',' || c == '.') && end == j && j > i && k < s.size()) {
+      size_t m = k;
+      if (is_ascii_digit(narrow(next_code_point(s, &m)))) {
+        j = k;
+        continue;
+      }
+    }
+    break;
+  }
+  return end - i;
+}
+
+// A Latin word: letters, digits, and ' or - between letters.
+size_t word_at(const std::string& s, size_t i) {
+  size_t j = i, end = i;
+  while (j < s.size()) {
+    size_t k = j;
+    char32_t c = narrow(next_code_point(s, &k));
+    if (is_ascii_letter(c) || is_ascii_digit(c)) {
+      end = j = k;
+      continue;
+    }
+    if ((c == '\'' || c == '-') && end == j && k < s.size()) {
+      size_t m = k;
+      if (is_ascii_letter(narrow(next_code_point(s, &m)))) {
+        j = k;
+        continue;
+      }
+    }
+    break;
+  }
+  return end - i;
+}
+
+// An address: a run of address characters holding "://", "@" or "www.".
+size_t address_at(const std::string& s, size_t i) {
+  size_t j = i;
+  std::string run;
+  while (j < s.size()) {
+    size_t k = j;
+    char32_t c = narrow(next_code_point(s, &k));
+    if (!address_char(c)) break;
+    run += static_cast<char>(c);
+    j = k;
+  }
+  // A full stop or comma at the end belongs to the sentence.
+  while (!run.empty() && (run.back() == '.' || run.back() == ',' || run.back() == ':' || run.back() == '?')) {
+    run.pop_back();
+    size_t back = j;
+    do --back;
+    while (back > i && (static_cast<unsigned char>(s[back]) & 0xC0) == 0x80);
+    j = back;
+  }
+  bool url = run.find("://") != std::string::npos || run.rfind("www.", 0) == 0;
+  size_t at = run.find('@');
+  bool mail = at != std::string::npos && at > 0 && run.find('.', at) != std::string::npos;
+  return url || mail ? j - i : 0;
+}
+
+}  // namespace
+
+std::string spell_repetition_marks(const std::string& line) {
+  std::vector<char32_t> cps = code_points(line);
+  std::string out;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    char32_t c = cps[i];
+    if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && i > 0) {
+      char32_t prev = cps[i - 1];
+      // ゝ repeats without the voicing of the kana before it.
+      static const std::u32string V = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+      static const std::u32string P = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+      size_t v = V.find(prev);
+      char32_t plain = v == std::u32string::npos ? prev : P[v];
+      char32_t rep = (c == U'ゞ' || c == U'ヾ') ? (voiced(plain) ? voiced(plain) : plain) : plain;
+      cps[i] = rep;
+    }
+    append_utf8(cps[i], &out);
+  }
+  return out;
+}
+
+std::vector<PrintSpan> scan_print(const std::string& s, const WordList* user, const WordList* kit) {
+  std::vector<PrintSpan> spans;
+  size_t i = 0;
+  while (i < s.size()) {
+    const WordEntry* e = user ? longest_match(*user, s, i) : nullptr;
+    if (!e && kit) e = longest_match(*kit, s, i);
+    if (e) {
+      spans.push_back({i, i + e->print.size(), SpanKind::LISTED, e});
+      i += e->print.size();
+      continue;
+    }
+    size_t next = i;
+    char32_t c = narrow(next_code_point(s, &next));
+    if (is_ascii_letter(c) || is_ascii_digit(c)) {
+      if (size_t n = address_at(s, i)) {
+        spans.push_back({i, i + n, SpanKind::ADDRESS, nullptr});
+        i += n;
+        continue;
+      }
+    }
+    if (is_ascii_digit(c)) {
+      size_t n = number_at(s, i);
+      spans.push_back({i, i + n, SpanKind::NUMBER, nullptr});
+      i += n;
+      continue;
+    }
+    if (is_ascii_letter(c)) {
+      size_t n = word_at(s, i);
+      // Words joined by single blanks make a phrase; its punctuation
+      // (a comma between words, a full stop at its end) stays inside.
+      size_t end = i + n;
+      int words = 1;
+      while (end < s.size()) {
+        size_t k = end, after = end;
+        char32_t p = narrow(next_code_point(s, &after));
+        bool punct = p == ',' || p == '.' || p == '!' || p == '?' || p == ';' || p == ':';
+        if (punct) k = after;
+        size_t w = k;
+        if (k < s.size() && next_code_point(s, &w) == ' ' && w < s.size()) {
+          size_t x = w;
+          if (is_ascii_letter(narrow(next_code_point(s, &x)))) {
+            end = w + word_at(s, w);
+            ++words;
+            continue;
+          }
+        }
+        if (punct && words > 1) end = k;
+        break;
+      }
+      if (words > 1) {
+        spans.push_back({i, end, SpanKind::LATIN_PHRASE, nullptr});
+        i = end;
+      } else {
+        spans.push_back({i, i + n, SpanKind::LATIN_WORD, nullptr});
+        i += n;
+      }
+      continue;
+    }
+    i = next;
+  }
+  return spans;
+}

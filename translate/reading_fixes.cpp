@@ -1,0 +1,44 @@
+// Reading fixes (see reading_fixes.h).
+#include "translate/reading_fixes.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/file.h"
+
+int parse_reading_fixes(const std::string& text, const char* name, ReadingFixes* out, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream fields(line);
+    std::string print, from, to, extra;
+    if (!(fields >> print)) continue;
+    if (!(fields >> from >> to) || (fields >> extra)) {
+      *error = std::string(name) + ":" + std::to_string(n) + ": a fix is a print form and two kana readings";
+      return READINGS_BAD;
+    }
+    out->kana[print + "\t" + from] = to;
+  }
+  return READINGS_OK;
+}
+
+int read_reading_fixes(const char* path, ReadingFixes* out, std::string* error) {
+  FILE* f = dos_fopen(path, "rb");
+  if (!f) return READINGS_MISSING;
+  std::string text;
+  char buf[8192];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+  std::fclose(f);
+  return parse_reading_fixes(text, path, out, error);
+}
+
+const std::string* reading_fix(const ReadingFixes& fixes, const std::string& print, const std::string& kana) {
+  if (fixes.kana.empty()) return nullptr;
+  auto it = fixes.kana.find(print + "\t" + kana);
+  return it == fixes.kana.end() ? nullptr : &it->second;
+}

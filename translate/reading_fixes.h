@@ -1,0 +1,29 @@
+// Readings the analyser gives that braille does not use: UniDic often
+// picks a formal or colloquial reading (私 ワタクシ, 本当 ホント, 日本
+// ニッポン) where a transcriber reads the common one. The kit's list
+// (zoditext.rdg, UTF-8) has one fix a line:
+//
+//     print form   the analyser's kana   the kana to write    # comment
+//
+// A fix applies to a morpheme with that print and that kana, anywhere in
+// a word (日本 in 日本語 too).
+//
+// State owned: the fixes of one ReadingFixes. Calls platform/file.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+struct ReadingFixes {
+  std::unordered_map<std::string, std::string> kana;  // key: print + "\t" + analyser's kana
+};
+
+constexpr int READINGS_OK = 0;
+constexpr int READINGS_MISSING = 1;
+constexpr int READINGS_BAD = -1;
+
+[[nodiscard]] int read_reading_fixes(const char* path, ReadingFixes* out, std::string* error);
+[[nodiscard]] int parse_reading_fixes(const std::string& text, const char* name, ReadingFixes* out, std::string* error);
+
+// The kana to write for a morpheme, or nullptr when no fix applies.
+const std::string* reading_fix(const ReadingFixes& fixes, const std::string& print, const std::string& kana);

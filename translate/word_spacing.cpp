@@ -1,0 +1,110 @@
+// Word spacing (see word_spacing.h).
+#include "translate/word_spacing.h"
+
+namespace {
+
+// A unit of a compound at or above this many morae stands apart from
+// another such unit.
+constexpr int COMPOUND_UNIT_MORAE = 3;
+
+// Suffixes that make nouns (さん, 的 is 形状詞的 and makes none).
+bool noun_suffix(const Token& t) { return t.role == Role::SUFFIX && t.m.pos[1] == "名詞的"; }
+
+bool nominal(const Token& t) { return t.role == Role::NOUN || noun_suffix(t) || t.role == Role::PREFIX; }
+
+bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// Auxiliary verbs that stand apart even after a stem (お待ち ください).
+bool always_apart_verb(const Token& t) { return t.m.lemma == "下さる" || t.m.lemma == "為さる"; }
+
+// True when b belongs to the same compound of nouns as a.
+bool compound_pair(const Token& a, const Token& b) {
+  if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
+  if (b.role == Role::SUFFIX) return nominal(a);
+  return (a.role == Role::NOUN || noun_suffix(a)) && b.role == Role::NOUN;
+}
+
+// Blank or not between two tokens that are not in one compound.
+bool blank_between(const Token& a, const Token& b) {
+  switch (b.role) {
+    case Role::PARTICLE:
+    case Role::AUXILIARY:
+    case Role::SUFFIX:
+      return false;
+    default:
+      break;
+  }
+  if (a.role == Role::PREFIX) return false;
+  if (b.role == Role::VERB) {
+    // する after a noun: 勉強する, 一掃する.
+    if (b.m.lemma == "為る" && nominal(a)) return false;
+    // A verb after a verb's stem is a compound verb (読み始める); after an
+    // adjective's stem too (高すぎる).
+    if ((a.role == Role::VERB && starts_with(a.m.cform, "連用形")) && !always_apart_verb(b)) return false;
+    if ((a.role == Role::ADJECTIVE || a.role == Role::ADJ_NOUN) && starts_with(a.m.cform, "語幹")) return false;
+    return true;
+  }
+  if (b.role == Role::ADJECTIVE) {
+    // 読みやすい, 分かりにくい: an adjective of its own class after a stem.
+    if (a.role == Role::VERB && starts_with(a.m.cform, "連用形") && b.m.pos[1] == "非自立可能" && b.m.lemma != "無い")
+      return false;
+    return true;
+  }
+  return true;
+}
+
+// Splits one compound (tokens [from, to)) into units and marks the blanks
+// between units that both have enough morae.
+void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::vector<bool>* blank) {
+  struct Unit {
+    size_t first;
+    int morae;
+    bool strong;  // stands apart whatever its length (a number, a name)
+  };
+  std::vector<Unit> units;
+  for (size_t i = from; i < to; ++i) {
+    const Token& k = t[i];
+    bool joins_back = !units.empty() && (k.role == Role::SUFFIX || t[i - 1].role == Role::PREFIX ||
+                                         (k.counter && t[i - 1].kind == TokenKind::NUMBER));
+    if (joins_back) {
+      units.back().morae += k.morae;
+      continue;
+    }
+    bool strong = k.kind == TokenKind::NUMBER || k.kind == TokenKind::LATIN || k.kind == TokenKind::LISTED ||
+                  k.kind == TokenKind::ADDRESS || k.surname || k.given_name;
+    units.push_back({i, k.morae, strong});
+  }
+  // Short units join a neighbour: the one before, or at the start the one after.
+  std::vector<Unit> merged;
+  for (size_t u = 0; u < units.size(); ++u) {
+    Unit cur = units[u];
+    bool short_unit = !cur.strong && cur.morae < COMPOUND_UNIT_MORAE;
+    if (short_unit && !merged.empty() && !(t[cur.first].given_name)) {
+      merged.back().morae += cur.morae;
+      continue;
+    }
+    if (!merged.empty() && !merged.back().strong && merged.back().morae < COMPOUND_UNIT_MORAE) {
+      // The unit before was short and first: this one takes it in.
+      merged.back().morae += cur.morae;
+      merged.back().strong = merged.back().strong || cur.strong;
+      continue;
+    }
+    merged.push_back(cur);
+  }
+  for (size_t u = 1; u < merged.size(); ++u) (*blank)[merged[u].first] = true;
+}
+
+}  // namespace
+
+std::vector<bool> word_blanks(const std::vector<Token>& t) {
+  std::vector<bool> blank(t.size(), false);
+  size_t run_start = 0;
+  for (size_t i = 1; i <= t.size(); ++i) {
+    bool in_run = i < t.size() && compound_pair(t[i - 1], t[i]);
+    if (in_run) continue;
+    if (i - run_start > 1) split_compound(t, run_start, i, &blank);
+    if (i < t.size()) blank[i] = blank_between(t[i - 1], t[i]);
+    run_start = i;
+  }
+  return blank;
+}
