@@ -207,3 +207,32 @@ TEST_F(Preview, ListensAsTheEmbosserOnASocket) {
 }
 
 }  // namespace
+
+// The socket's path is taken over only from a listener that has gone: a
+// file there is kept, and a live listener is not robbed of its path.
+TEST_F(Preview, LeavesAnythingButAStaleSocketAlone) {
+  std::string path = dir.file("emb.sock");
+  ASSERT_TRUE(write_file(path, "a transcriber's file"));
+  PtyRunner refused;
+  EXPECT_EQ(run(preview(), {"unix:" + path, dir.file("sheet")}, "", &refused), 1);
+  EXPECT_NE(refused.output().find("is not a socket"), std::string::npos) << refused.output();
+  EXPECT_EQ(read_file(path), "a transcriber's file");
+
+  std::string live = dir.file("live.sock");
+  RunOptions o;
+  o.program = preview();
+  o.args = {"unix:" + live, dir.file("first")};
+  o.stdin_pipe = true;
+  PtyRunner first;
+  ASSERT_TRUE(first.start(o));
+  ASSERT_TRUE(first.wait_output("listening at", 10000)) << first.output();
+  PtyRunner second;
+  EXPECT_EQ(run(preview(), {"unix:" + live, dir.file("second")}, "", &second), 1);
+  EXPECT_NE(second.output().find("cannot listen at"), std::string::npos) << second.output();
+  // The first still has its path: zodiemb reaches it there.
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(kKnownPage, 32, 18, 1)));
+  PtyRunner emb;
+  EXPECT_EQ(run(zodiemb(), {"doc.zdi", "1", "1", "1"}, "unix:" + live, &emb), 0) << emb.output();
+  EXPECT_EQ(first.wait_exit(10000), 0);
+  EXPECT_FALSE(zodi_test::file_exists(live));  // removed once the run was read
+}

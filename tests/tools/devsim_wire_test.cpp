@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/support/temp_dir.h"
 #include "tools/devsim/device_wire.h"
 #include "tools/devsim/sim_keys.h"
+#include "tools/devsim/sim_link.h"
 
 namespace {
 
@@ -227,6 +234,45 @@ TEST(DevsimKeys, CtrlCQuits) {
   k.ch = 0x03;
   DeviceEvent e{};
   EXPECT_EQ(sim_key_action(&kb, k, &e), SIMACT_QUIT);
+}
+
+// The listening socket's path: taken over only from a listener that has
+// gone, and given back only while nobody else listens there.
+TEST(SimLink, ListensOnlyWhereNothingElseIs) {
+  zodi_test::TempDir dir;
+  std::string path = dir.file("dev.sock");
+
+  ASSERT_TRUE(zodi_test::write_file(path, "keep"));
+  errno = 0;
+  EXPECT_EQ(sim_listen(path.c_str()), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(zodi_test::read_file(path), "keep");
+  unlink(path.c_str());
+
+  int first = sim_listen(path.c_str());
+  ASSERT_GE(first, 0);
+  errno = 0;
+  EXPECT_EQ(sim_listen(path.c_str()), -1) << "a live listener's path was taken";
+  EXPECT_EQ(errno, EADDRINUSE);
+
+  // A listener that went without removing its socket leaves a stale one.
+  sim_close(first);
+  int second = sim_listen(path.c_str());
+  ASSERT_GE(second, 0) << std::strerror(errno);
+  // The first listener's late clean-up leaves the second's socket.
+  sim_unlisten(-1, path.c_str());
+  struct stat st;
+  EXPECT_EQ(lstat(path.c_str(), &st), 0);
+  sim_unlisten(second, path.c_str());
+  EXPECT_NE(lstat(path.c_str(), &st), 0);
+
+  // Something put at the path meanwhile is not removed.
+  int third = sim_listen(path.c_str());
+  ASSERT_GE(third, 0);
+  unlink(path.c_str());
+  ASSERT_TRUE(zodi_test::write_file(path, "other"));
+  sim_unlisten(third, path.c_str());
+  EXPECT_EQ(zodi_test::read_file(path), "other");
 }
 
 }  // namespace

@@ -328,7 +328,6 @@ int main(int argc, char** argv) {
   int status = run(&b);
   brl_close(&b.brl);
   sim_close(b.line_fd);
-  sim_close(b.listen_fd);
-  if (b.opt.listen_path) unlink(b.opt.listen_path);
+  if (b.opt.listen_path) sim_unlisten(b.listen_fd, b.opt.listen_path);
   return status;
 }

@@ -306,7 +306,6 @@ int main(int argc, char** argv) {
   int status = run(&s);
   restore_terminal();
   sim_close(s.link_fd);
-  sim_close(s.listen_fd);
-  if (s.opt.listen_path) unlink(s.opt.listen_path);
+  if (s.opt.listen_path) sim_unlisten(s.listen_fd, s.opt.listen_path);
   return status;
 }

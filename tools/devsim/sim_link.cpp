@@ -28,28 +28,66 @@ int wait_readable(int fd, int timeout_ms) {
   }
 }
 
+// The address of a Unix socket at path; false (ENAMETOOLONG) when it does
+// not fit.
+bool socket_address(const char* path, struct sockaddr_un* addr) {
+  std::memset(addr, 0, sizeof *addr);
+  addr->sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof addr->sun_path) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::strcpy(addr->sun_path, path);
+  return true;
+}
+
+// True when something listens at the address: a connection is taken or
+// merely queued (never waited for).
+bool socket_in_use(const struct sockaddr_un& addr) {
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return true;  // cannot tell: leave it alone
+  int r = connect(probe, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr);
+  bool in_use = r == 0 || errno == EAGAIN || errno == EINPROGRESS;
+  close(probe);
+  return in_use;
+}
+
 }  // namespace
 
 int sim_listen(const char* path) {
   struct sockaddr_un addr;
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  if (std::strlen(path) >= sizeof addr.sun_path) return -1;
-  std::strcpy(addr.sun_path, path);
-
+  if (!socket_address(path, &addr)) return -1;
   struct stat st;
   if (lstat(path, &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return -1;
+    // Only a socket nobody listens on any more is ours to take over.
+    if (!S_ISSOCK(st.st_mode)) {
+      errno = EEXIST;
+      return -1;
+    }
+    if (socket_in_use(addr)) {
+      errno = EADDRINUSE;
+      return -1;
+    }
     unlink(path);
   }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(fd, 1) != 0) {
+    int saved = errno;
     close(fd);
+    errno = saved;
     return -1;
   }
   return fd;
+}
+
+void sim_unlisten(int fd, const char* path) {
+  sim_close(fd);
+  struct sockaddr_un addr;
+  struct stat st;
+  if (!socket_address(path, &addr) || lstat(path, &st) != 0 || !S_ISSOCK(st.st_mode)) return;
+  if (!socket_in_use(addr)) unlink(path);
 }
 
 int sim_accept(int listen_fd, int timeout_ms) {

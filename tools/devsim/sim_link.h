@@ -12,9 +12,16 @@
 
 #include <cstdint>
 
-// Listens on a Unix socket at path (an old socket there is replaced; any
-// other file is left alone and refused). Returns the descriptor or -1.
+// Listens on a Unix socket at path. A socket left there by a listener that
+// has gone is replaced; a live one (EADDRINUSE) and any file that is not a
+// socket (EEXIST) are left alone and refused. Returns the descriptor, or -1
+// with errno set.
 int sim_listen(const char* path);
+
+// Closes the listening descriptor and removes the socket at path, unless it
+// is no longer a socket nobody listens on (another listener took the path,
+// or something else was put there).
+void sim_unlisten(int fd, const char* path);
 
 // Waits up to timeout_ms (-1: for ever) for the editor to connect. Returns
 // the connection's descriptor, or -1.

@@ -2,9 +2,9 @@
 // or a socket.
 #include "tools/embpreview/preview_input.h"
 
+#include "tools/devsim/sim_link.h"
+
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,28 +34,21 @@ void pump(int fd, bool live, PreviewStream* stream) {
   }
 }
 
+// The preview listens as the device simulator does: it takes over only a
+// socket nobody listens on, never another file at the path.
 int read_socket(const char* path, PreviewStream* stream, char* error, int cap) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (std::strlen(path) >= sizeof address.sun_path) {
-    std::snprintf(error, static_cast<size_t>(cap), "socket path too long: %s", path);
-    return -1;
-  }
-  std::strcpy(address.sun_path, path);
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (listener < 0) return fail(error, cap, "cannot make a socket for", path);
-  unlink(path);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
-    int saved = errno;
-    close(listener);
-    errno = saved;
+  int listener = sim_listen(path);
+  if (listener < 0) {
+    if (errno == EEXIST) {
+      std::snprintf(error, static_cast<size_t>(cap), "%s exists and is not a socket; not replaced", path);
+      return -1;
+    }
     return fail(error, cap, "cannot listen at", path);
   }
   std::fprintf(stderr, "zodiemb-preview: listening at %s\n", path);
-  int line = accept(listener, nullptr, nullptr);
+  int line = sim_accept(listener, -1);
   int saved = errno;
-  close(listener);
-  unlink(path);
+  sim_unlisten(listener, path);
   errno = saved;
   if (line < 0) return fail(error, cap, "no connection at", path);
   pump(line, true, stream);

@@ -9,7 +9,7 @@
 // or when the other end hangs up.
 //
 // State owned: none (descriptors are closed before returning).
-// May call: POSIX, preview_stream.h.
+// May call: POSIX, preview_stream.h, tools/devsim/sim_link.h (the socket).
 #pragma once
 
 #include "tools/embpreview/preview_stream.h"
