@@ -40,6 +40,8 @@ constexpr int MSG_SENDING = 18;      // copy, copies, page, last page
 constexpr int MSG_DRAINING = 19;
 constexpr int MSG_STOPPED = 20;
 constexpr int MSG_NEGATIVE_PAGE = 21;
+constexpr int MSG_DONE_UNATTENDED = 22;  // message 15 without its key, for input that is no terminal
+constexpr int MSG_FAR_END_FAILED = 23;   // the system's reason
 
 // One argument of a message.
 struct MessageArg {

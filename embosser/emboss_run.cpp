@@ -124,7 +124,8 @@ void emboss_copies(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
   run->first_offset = emboss_tell(source);
   run->line_no = 0;  // a skip cut short by the end of the body may stop inside a page
   int start_page = run->page_no;
-  for (run->copy_no = 1; run->copy_no <= run->copies && !run->stop_requested; run->copy_no++) {
+  for (run->copy_no = 1; !run->stop_requested; run->copy_no++) {
+    long before = run->bytes_sent;
     bool inside = run->kind == EMB_KIND_ZDI ? zdi_copy(run, source, sink) : bse_copy(run, source, sink);
     if (inside) {
       run->line_no = 0;
@@ -132,6 +133,10 @@ void emboss_copies(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
     }
     run->page_no = start_page;
     source->seek(source, run->first_offset);
+    // The counter stops at the last copy (copies may be INT_MAX). A copy that
+    // sent nothing has every later one send nothing too: each starts from
+    // the same place in the same state.
+    if (run->copy_no >= run->copies || run->bytes_sent == before) break;
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include "embosser/emboss_codes.h"
 #include "embosser/emboss_messages.h"
+#include "embosser/emboss_pacing.h"
 #include "embosser/emboss_run.h"
 #include "platform/clock.h"
+#include "platform/com_link.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
@@ -22,11 +24,14 @@ namespace {
 
 // Limits and codes.
 constexpr int16_t EMB_PORT = 0;
+constexpr int EMB_COM = 1;               // port 0 is COM1
+constexpr long long EMB_LINK_CHECK = 1024;  // queued bytes between looks at the far end
 constexpr uint16_t EMB_TX_RING = 32768;
 constexpr uint16_t EMB_RX_RING = 1024;
 constexpr int EMB_MARK_CAPACITY = 64;   // pages queued ahead of the embosser
 constexpr int EMB_TYPED_CAPACITY = 128;  // a line typed at a prompt
 constexpr int EMB_MAX_RUN_PAGES = 10;    // ".zdi" pages a run
+constexpr int EMB_MAX_ARGUMENTS = 5;     // the program, document, first, last, copies
 constexpr int EMB_READ_BLOCK = 65536;    // document bytes read at a time
 constexpr int EMB_SHIFT_DRAIN_MS = 2000; // longest wait for the UART's own FIFO
 constexpr uint16_t LSR_TRANSMITTER_EMPTY = 0x40;
@@ -54,7 +59,9 @@ struct PortOutput {
   ProgressMark marks[EMB_MARK_CAPACITY];
   int mark_head;
   int mark_count;
-  bool stopped;  // Esc, Ctrl+C or a stop signal: nothing more is sent
+  EmbossPause pause;  // what each pause waits for (emboss_pacing.h)
+  bool stopped;  // Esc, Ctrl+C, a stop signal or a failed far end: nothing more is sent
+  int failure;   // errno of the far end's failure: bytes were lost
 };
 
 // The document file behind a block buffer.
@@ -70,6 +77,7 @@ struct Embosser {
   char message_name[PLATFORM_PATH_CAP];
   char table_name[PLATFORM_PATH_CAP];
   char trace_name[PLATFORM_PATH_CAP];
+  char config_name[PLATFORM_PATH_CAP];
   char document_name[PLATFORM_PATH_CAP];
   bool tracing;
   int kind;
@@ -77,6 +85,9 @@ struct Embosser {
   FILE* trace;
   FILE* document;
   EmbossHeader header;
+  EmbossOptions options;
+  int argc;                               // the arguments that are not options
+  char* argv[EMB_MAX_ARGUMENTS];
   DocumentReader reader;
   EmbossRun run;
   PortOutput out;
@@ -181,6 +192,16 @@ void request_stop() {
   emb.run.stop_requested = true;
 }
 
+// A far end that failed has lost what was sent since: the run stops, and
+// ends with the failure instead of a success.
+void check_link() {
+  if (emb.out.failure != 0) return;
+  ComLinkState link = com_link_state(EMB_COM);
+  if (link.failure == 0) return;
+  emb.out.failure = link.failure;
+  request_stop();
+}
+
 // Shows the pages whose first byte has left the transmit ring.
 void update_progress() {
   long long gone = emb.out.bytes_queued - serial_tx_count(EMB_PORT);
@@ -198,6 +219,7 @@ void update_progress() {
 // the keys typed meanwhile (Esc or Ctrl+C stops the run, others are dropped).
 void idle_moment() {
   update_progress();
+  check_link();
   if (console_stop_requested()) {
     request_stop();
     return;
@@ -225,13 +247,18 @@ void port_put(void*, uint8_t byte) {
     if (emb.out.stopped) return;
   }
   emb.out.bytes_queued++;
+  if (emb.out.bytes_queued % EMB_LINK_CHECK == 0) check_link();
   if (emb.trace != nullptr) std::fprintf(emb.trace, "%02x\n", byte);
 }
 
-// Waits until the clock's whole second has moved on.
+// The pause after a line or page, as the far end and the options decide.
 void port_pause(void*) {
-  int64_t start = clock_seconds();
-  while (clock_seconds() == start && !emb.out.stopped) idle_moment();
+  if (emb.out.pause == EMB_PAUSE_SECOND) {
+    int64_t start = clock_seconds();
+    while (clock_seconds() == start && !emb.out.stopped) idle_moment();
+  } else if (emb.out.pause == EMB_PAUSE_DRAINED) {
+    while (serial_tx_count(EMB_PORT) > 0 && !emb.out.stopped) idle_moment();
+  }
 }
 
 void port_page_begins(void*, int copy, int page) {
@@ -242,7 +269,9 @@ void port_page_begins(void*, int copy, int page) {
   emb.out.mark_count++;
 }
 
-// Waits until every queued byte has left the port, the UART's own FIFO too.
+// Waits until every queued byte has left the port, the UART's own FIFO too,
+// and the far end has passed it on (a file written, a device's driver
+// emptied): only then is the run known to be whole.
 void drain_port() {
   if (serial_tx_count(EMB_PORT) > 0) show_plain(MSG_DRAINING);
   while (serial_tx_count(EMB_PORT) > 0 && !emb.out.stopped) idle_moment();
@@ -251,6 +280,8 @@ void drain_port() {
          clock_milliseconds() < until) {
     idle_moment();
   }
+  while (!emb.out.stopped && com_link_state(EMB_COM).holding) idle_moment();
+  check_link();
   update_progress();
 }
 
@@ -274,6 +305,22 @@ PageArgument ask_page(int prompt) {
     PageArgument typed = typed_argument();
     if (typed.value >= 0) return typed;
     show_plain(MSG_NEGATIVE_PAGE);
+  }
+}
+
+// Applies zodiemb.cfg, then the options among the arguments, and keeps the
+// other arguments in order as the document, first page, last page and copies.
+void take_options(int argc, char** argv) {
+  emboss_options_reset(&emb.options);
+  FILE* config = derive_name(emb.config_name, "cfg") ? dos_fopen(emb.config_name, "rt") : nullptr;
+  if (config != nullptr) {
+    emboss_read_config(config, &emb.options);
+    std::fclose(config);
+  }
+  emb.argc = 0;
+  for (int i = 0; i < argc; i++) {
+    if (i > 0 && emboss_option(argv[i], &emb.options)) continue;
+    if (emb.argc < EMB_MAX_ARGUMENTS) emb.argv[emb.argc++] = argv[i];
   }
 }
 
@@ -333,7 +380,7 @@ int fail(int n, const char* name) {
 
 // Steps up to the accepted header; STATUS_DONE when the run may go on.
 int start_up(int argc, char** argv) {
-  bool names = program_base(emb.base, PLATFORM_PATH_CAP) == PROG_PATH_OK && derive_name(emb.message_name, "msg") &&
+  bool names = emb.base[0] != 0 && derive_name(emb.message_name, "msg") &&
                derive_name(emb.table_name, "dic") && derive_name(emb.trace_name, "out");
   bool document_fits = take_document_name(argc > 1 ? argv[1] : nullptr);
   emb.kind = emboss_kind_of(emb.document_name);
@@ -407,10 +454,14 @@ int clamp_last_page(int last, int first, int page_count, int kind) {
   return last;
 }
 
-int zodiemb_main(int argc, char** argv) {
+int zodiemb_main(int all_argc, char** all_argv) {
   std::memset(&emb, 0, sizeof emb);
   emboss_run_reset(&emb.run);
   console_in_open();
+  bool base_known = program_base(emb.base, PLATFORM_PATH_CAP) == PROG_PATH_OK;
+  if (base_known) take_options(all_argc, all_argv);
+  int argc = base_known ? emb.argc : 0;
+  char** argv = emb.argv;
   if (start_up(argc, argv) != STATUS_DONE) return STATUS_FAILED;
   emb.run.kind = emb.kind;
   emb.run.format_code = emb.header.format_code;
@@ -421,22 +472,32 @@ int zodiemb_main(int argc, char** argv) {
   EmbossSource* source = document_source();
   if (emb.run.first_page > 0) emboss_skip(&emb.run, source);
   if (serial_open(EMB_PORT, &emb_params) != SERIAL_OK) return fail(MSG_PORT, nullptr);
+  ComLinkState link = com_link_state(EMB_COM);
+  emb.out.pause = emboss_pause_rule(link, emb.options);
+  check_link();  // a far end that could not be opened takes nothing
 
   EmbossSink sink{nullptr, port_put, port_pause, port_page_begins};
-  emboss_opening(&emb.run, &sink);
-  emboss_copies(&emb.run, source, &sink);
-  emboss_closing(&emb.run, &sink);
-  drain_port();
+  if (!emb.out.stopped) {
+    emboss_opening(&emb.run, &sink);
+    emboss_copies(&emb.run, source, &sink);
+    emboss_closing(&emb.run, &sink);
+    drain_port();
+  }
 
   int status = STATUS_DONE;
-  if (emb.out.stopped) {
+  if (emb.out.failure != 0) {
+    show_text(MSG_FAR_END_FAILED, std::strerror(emb.out.failure));
+    status = STATUS_FAILED;
+  } else if (emb.out.stopped) {
     show_plain(MSG_STOPPED);
     status = STATUS_FAILED;
-  } else if (emb.run.embossed) {
+  } else if (emb.run.embossed && console_is_terminal()) {
     show(MSG_DONE, nullptr, 0, false);
     if (console_getch() == 0) console_getch();
     console_write("\n", 1);
     console_flush();
+  } else if (emb.run.embossed) {
+    show_plain(MSG_DONE_UNATTENDED);  // nobody is there to press a key
   } else {
     show_plain(MSG_NOTHING);
   }

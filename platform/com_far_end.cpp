@@ -23,8 +23,11 @@ namespace {
 
 constexpr int COM_ENV_CAP = 32;
 
-// Reports a far end that could not be set up; the port stays unattached.
-void report(int number, const char* spec, const char* what, int err) {
+// Reports a far end that could not be set up and keeps why (a named far end
+// that is missing is a failure, not a silent line); the port stays
+// unattached.
+void report(ComFarEnd& end, int number, const char* spec, const char* what, int err) {
+  end.failure = err != 0 ? err : EINVAL;
   std::fprintf(stderr, "%s: COM%d (%s): %s%s%s; nothing is attached to the port\n",
                program_invocation_short_name, number, spec, what, err ? ": " : "",
                err ? std::strerror(err) : "");
@@ -55,10 +58,10 @@ void make_raw(int fd) {
   tcsetattr(fd, TCSANOW, &t);
 }
 
-int open_device(int number, const char* spec) {
+int open_device(ComFarEnd& end, int number, const char* spec) {
   int fd = open(spec, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    report(number, spec, "cannot open the device", errno);
+    report(end, number, spec, "cannot open the device", errno);
     return -1;
   }
   make_raw(fd);
@@ -90,7 +93,7 @@ int open_pty(ComFarEnd& end, int number) {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
       ptsname_r(master, end.pty_name, sizeof end.pty_name) != 0) {
-    report(number, "pty", "cannot make a pseudo-terminal", errno);
+    report(end, number, "pty", "cannot make a pseudo-terminal", errno);
     if (master >= 0) close(master);
     return -1;
   }
@@ -106,17 +109,17 @@ int open_pty(ComFarEnd& end, int number) {
   return master;
 }
 
-int connect_unix(int number, const char* spec, const char* path) {
+int connect_unix(ComFarEnd& end, int number, const char* spec, const char* path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   if (std::strlen(path) >= sizeof addr.sun_path) {
-    report(number, spec, "socket path too long", 0);
+    report(end, number, spec, "socket path too long", 0);
     return -1;
   }
   std::strcpy(addr.sun_path, path);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    report(number, spec, "cannot connect", errno);
+    report(end, number, spec, "cannot connect", errno);
     if (fd >= 0) close(fd);
     return -1;
   }
@@ -126,33 +129,33 @@ int connect_unix(int number, const char* spec, const char* path) {
 
 // tcp:HOST:PORT with HOST a loopback address (127.x.x.x or localhost): the
 // port is a local simulator's, never a remote machine's.
-int connect_tcp(int number, const char* spec, const char* rest) {
+int connect_tcp(ComFarEnd& end, int number, const char* spec, const char* rest) {
   const char* colon = std::strrchr(rest, ':');
   char host[64];
   if (colon == nullptr || colon - rest >= static_cast<long>(sizeof host)) {
-    report(number, spec, "expected tcp:127.0.0.1:PORT", 0);
+    report(end, number, spec, "expected tcp:127.0.0.1:PORT", 0);
     return -1;
   }
   std::memcpy(host, rest, colon - rest);
   host[colon - rest] = 0;
-  char* end = nullptr;
-  long port = std::strtol(colon + 1, &end, 10);
+  char* digits_end = nullptr;
+  long port = std::strtol(colon + 1, &digits_end, 10);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   if (std::strcmp(host, "localhost") == 0) std::strcpy(host, "127.0.0.1");
-  if (end == colon + 1 || *end != 0 || port < 1 || port > 65535 ||
+  if (digits_end == colon + 1 || *digits_end != 0 || port < 1 || port > 65535 ||
       inet_pton(AF_INET, host, &addr.sin_addr) != 1) {
-    report(number, spec, "expected tcp:127.0.0.1:PORT", 0);
+    report(end, number, spec, "expected tcp:127.0.0.1:PORT", 0);
     return -1;
   }
   if ((ntohl(addr.sin_addr.s_addr) >> 24) != 127) {
-    report(number, spec, "only loopback addresses (127.x.x.x) are allowed", 0);
+    report(end, number, spec, "only loopback addresses (127.x.x.x) are allowed", 0);
     return -1;
   }
   addr.sin_port = htons(static_cast<uint16_t>(port));
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    report(number, spec, "cannot connect", errno);
+    report(end, number, spec, "cannot connect", errno);
     if (fd >= 0) close(fd);
     return -1;
   }
@@ -162,9 +165,9 @@ int connect_tcp(int number, const char* spec, const char* rest) {
   return fd;
 }
 
-int open_file(int number, const char* spec, const char* path) {
+int open_file(ComFarEnd& end, int number, const char* spec, const char* path) {
   int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) report(number, spec, "cannot open the file", errno);
+  if (fd < 0) report(end, number, spec, "cannot open the file", errno);
   return fd;
 }
 
@@ -210,18 +213,18 @@ void com_open(ComFarEnd& end, int number) {
     end.fd = open_pty(end, number);
   } else if (starts_with(spec, "unix:")) {
     end.kind = COM_UNIX;
-    end.fd = connect_unix(number, spec, spec + 5);
+    end.fd = connect_unix(end, number, spec, spec + 5);
   } else if (starts_with(spec, "tcp:")) {
     end.kind = COM_TCP;
-    end.fd = connect_tcp(number, spec, spec + 4);
+    end.fd = connect_tcp(end, number, spec, spec + 4);
   } else if (starts_with(spec, "file:")) {
     end.kind = COM_FILE;
-    end.fd = open_file(number, spec, spec + 5);
+    end.fd = open_file(end, number, spec, spec + 5);
   } else if (spec[0] == '/') {
     end.kind = COM_DEVICE;
-    end.fd = open_device(number, spec);
+    end.fd = open_device(end, number, spec);
   } else {
-    report(number, spec, "unknown far end (a device path, pty, unix:PATH, tcp:127.0.0.1:PORT or file:PATH)", 0);
+    report(end, number, spec, "unknown far end (a device path, pty, unix:PATH, tcp:127.0.0.1:PORT or file:PATH)", 0);
   }
   if (end.fd < 0) end.kind = COM_NONE;
 }
@@ -231,6 +234,17 @@ void com_hang_up(ComFarEnd& end) {
   end.fd = -1;
   queue_clear(end.in);
   queue_clear(end.out);
+}
+
+void com_fail(ComFarEnd& end, int err) {
+  if (err == 0) err = EIO;
+  if (end.out.count > 0 && end.failure == 0) end.failure = err;
+  if (end.detached == 0) end.detached = err;
+  com_hang_up(end);
+}
+
+void com_sent_to_nothing(ComFarEnd& end) {
+  if (end.failure == 0) end.failure = end.detached;  // stays 0 for a port never attached
 }
 
 void com_close(ComFarEnd& end) {
@@ -252,9 +266,11 @@ void com_close(ComFarEnd& end) {
 bool com_unsent(const ComFarEnd& end) {
   if (end.fd < 0) return false;
   if (end.out.count > 0) return true;
-  int unread = 0;
-  return end.kind == COM_PTY && end.hold_fd >= 0 && ioctl(end.hold_fd, FIONREAD, &unread) == 0 &&
-         unread > 0;
+  int waiting = 0;
+  if (end.kind == COM_PTY) {
+    return end.hold_fd >= 0 && ioctl(end.hold_fd, FIONREAD, &waiting) == 0 && waiting > 0;
+  }
+  return end.kind == COM_DEVICE && ioctl(end.fd, TIOCOUTQ, &waiting) == 0 && waiting > 0;
 }
 
 bool com_receives(const ComFarEnd& end) { return end.fd >= 0 && end.kind != COM_FILE; }
@@ -268,7 +284,7 @@ void com_read(ComFarEnd& end) {
   if (n > 0) {
     for (ssize_t i = 0; i < n; i++) queue_put(end.in, chunk[i]);
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    if (end.kind != COM_PTY) com_hang_up(end);  // a pty's slave reopens
+    if (end.kind != COM_PTY) com_fail(end, n == 0 ? EPIPE : errno);  // a pty's slave reopens
   }
 }
 
@@ -282,7 +298,7 @@ void com_write(ComFarEnd& end) {
                     : write(end.fd, bytes, run);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-      com_hang_up(end);
+      com_fail(end, errno);  // a full disk, a peer gone: the bytes are lost
       return;
     }
     end.out.head = static_cast<uint16_t>((end.out.head + n) % COM_QUEUE_SIZE);

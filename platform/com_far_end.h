@@ -11,13 +11,17 @@
 // transmitter holds its character, so nothing sent is lost to a slow reader.
 //
 // Invariants: fd is -1 exactly when nothing is attached (never opened, or
-// the peer went away); queue counts never exceed COM_QUEUE_SIZE.
+// the peer went away); queue counts never exceed COM_QUEUE_SIZE; a far end
+// that was named but failed (could not be opened, or detached by a failed
+// write or read) keeps the errno of its first failure, so that a program can
+// tell a lost byte from a sent one (com_link.h).
 //
-// May call: POSIX (termios, sockets, pseudo-terminals).
+// May call: com_link.h (its kinds), POSIX (termios, sockets, pseudo-terminals).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/com_link.h"
 #include "platform/pc_byte_queue.h"
 
 constexpr int COM_QUEUE_SIZE = 4096;
@@ -25,13 +29,14 @@ constexpr int COM_PATH_CAP = 1024;  // a path of up to 1,023 bytes
 
 using ComQueue = ByteQueue<COM_QUEUE_SIZE>;
 
-enum ComKind : uint8_t { COM_NONE, COM_DEVICE, COM_PTY, COM_UNIX, COM_TCP, COM_FILE };
-
 struct ComFarEnd {
   ComKind kind;
   int fd;                      // the far end; -1 when nothing is attached
   int hold_fd;                 // pty: our own open slave, so it works with no peer
   bool paced;                  // ZODI_COMn_PACE is not 0
+  int failure;                 // errno of the first failure that lost bytes (or of a
+                               // far end that could not be opened), 0 none
+  int detached;                // errno of a hang-up that lost nothing (yet), 0 none
   char pty_name[COM_PATH_CAP];  // pty: the slave's path
   char link[COM_PATH_CAP];     // pty: the symbolic link we made, "" if none
   ComQueue in;                 // received from the far end, not yet on the line
@@ -44,8 +49,8 @@ struct ComFarEnd {
 };
 
 // Opens the far end of COMn (number 1-4) as the environment names it. A far
-// end that cannot be opened is reported on standard error, and the port
-// then has nothing attached.
+// end that cannot be opened is reported on standard error and its failure
+// kept; the port then has nothing attached.
 void com_open(ComFarEnd& end, int number);
 void com_close(ComFarEnd& end);
 
@@ -53,10 +58,16 @@ void com_close(ComFarEnd& end);
 bool com_receives(const ComFarEnd& end);
 
 // Non-blocking transfers between the descriptor and the queues; a peer that
-// has gone away is detached.
+// has gone away, or a descriptor that fails, is detached with its failure.
 void com_read(ComFarEnd& end);
 void com_write(ComFarEnd& end);
 void com_hang_up(ComFarEnd& end);
+// Detaches a far end that failed with err. It is a failure (the first one is
+// kept) if bytes were waiting for it, or once another byte is sent to it
+// (com_sent_to_nothing); a peer that went after taking everything is not.
+void com_fail(ComFarEnd& end, int err);
+// The UART has sent a byte and nothing is attached to take it.
+void com_sent_to_nothing(ComFarEnd& end);
 
 // A real device follows the UART: speed from the divisor, word length, stop
 // bits and parity from the line control register; DTR and RTS from the
@@ -69,6 +80,7 @@ void com_apply_modem(ComFarEnd& end, uint8_t modem_control);
 // none when nothing is attached.
 uint8_t com_modem_lines(const ComFarEnd& end);
 
-// True while the far end still has sent bytes to take: the out queue, or
-// for a pty what its peer has not read yet (lost if the master closes).
+// True while the far end still has sent bytes to take: the out queue, for
+// a pty what its peer has not read yet (lost if the master closes), for a
+// device what the host's driver has not put on the wire.
 bool com_unsent(const ComFarEnd& end);

@@ -327,6 +327,8 @@ int console_input_ended() {
 
 int console_stop_requested() { return stop_flag != 0; }
 
+int console_is_terminal() { return isatty(STDIN_FILENO) ? 1 : 0; }
+
 int console_getch() {
   for (;;) {
     if (stop_flag) return ESC;

@@ -65,6 +65,10 @@ int console_input_ended();
 // 1 once SIGTERM or SIGHUP arrived.
 int console_stop_requested();
 
+// 1 when standard input is a terminal (someone can press a key), 0 when it
+// is a file or a pipe.
+int console_is_terminal();
+
 // Wakes a console_kbhit that is waiting (another source, such as the serial
 // line, has input). Safe from any thread.
 void console_wake();

@@ -20,7 +20,9 @@
 // input 2.
 //
 // May call: pc_pic, uart_chip, com_far_end, console_in (console_wake), POSIX.
+// Answers com_link.h from the far ends.
 #include <poll.h>
+#include <cerrno>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -35,6 +37,7 @@
 #include <thread>
 
 #include "platform/com_far_end.h"
+#include "platform/com_link.h"
 #include "platform/console_in.h"
 #include "platform/pc_hardware.h"
 #include "platform/pc_pic.h"
@@ -265,6 +268,8 @@ bool step_ports(int64_t now) {
         uart_receive(u, byte, now);
       } else if (p.far.fd >= 0) {
         queue_put(p.far.out, byte);
+      } else {
+        com_sent_to_nothing(p.far);
       }
       moved = true;
     }
@@ -353,7 +358,7 @@ void wait_and_transfer(Lock& lock, bool now_busy) {
     }
     if ((fds[k].revents & (POLLHUP | POLLERR)) && !(fds[k].revents & POLLIN) &&
         far.kind != COM_PTY) {
-      com_hang_up(far);
+      com_fail(far, EPIPE);
     }
     uart_set_lines(machine.ports[port_of[k]].uart, com_modem_lines(far));
   }
@@ -446,6 +451,13 @@ void setvect(int vector, InterruptVector handler) {
   if (vector < 0 || vector >= PC_VECTOR_COUNT) return;
   machine.vectors[vector] = handler;
   wake_machine();
+}
+
+ComLinkState com_link_state(int number) {
+  if (number < 1 || number > PC_COM_COUNT) return ComLinkState{};
+  Lock lock = enter_machine();
+  const ComFarEnd& far = machine.ports[number - 1].far;
+  return ComLinkState{far.kind, far.paced, com_unsent(far), far.failure};
 }
 
 void pc_machine_stop() {

@@ -59,8 +59,9 @@ TEST(EmbosserKit, MessageFileHasEveryNumber) {
   ASSERT_NE(f, nullptr);
   // Which conversions each message takes, in order.
   const char* conversions[] = {"", "", "", "s", "s", "s", "s", "", "dd", "", "d", "", "d",
-                               "", "d", "", "", "", "dddd", "", "", ""};
-  for (int n = 1; n <= 21; n++) {
+                               "", "d", "", "", "", "dddd", "", "", "", "", "s"};
+  constexpr int last = 23;
+  for (int n = 1; n <= last; n++) {
     char text[EMB_MESSAGE_CAPACITY];
     emboss_message(f, n, text);
     EXPECT_GT(std::strlen(text), 0u) << n;
@@ -71,7 +72,7 @@ TEST(EmbosserKit, MessageFileHasEveryNumber) {
     EXPECT_EQ(seen, conversions[n]) << "message " << n;
   }
   char beyond[EMB_MESSAGE_CAPACITY];
-  emboss_message(f, 22, beyond);
+  emboss_message(f, last + 1, beyond);
   EXPECT_STREQ(beyond, "");
   std::fclose(f);
 }

@@ -276,4 +276,24 @@ TEST(EmbossBseRun, MarksAndPausePerPage) {
   EXPECT_TRUE(run.embossed);
 }
 
+// The largest number of copies a user can type: the copy counter never
+// passes it, and a run whose copies send nothing ends after the first
+// instead of counting through two thousand million empty ones.
+TEST(EmbossZdiRun, CopiesUpToTheLargestNumberEnd) {
+  const struct {
+    const char* what;
+    std::string body;
+    int first;
+    std::string expected;
+  } cases[] = {
+      {"an empty body", "", 0, ""},
+      {"the first page beyond the body", "A \x0c ", 1, ""},
+  };
+  for (const auto& c : cases) {
+    Recorder r;
+    EXPECT_EQ(run_zdi(c.body, 3218, c.first, c.first, 2147483647, &r), c.expected) << c.what;
+    EXPECT_TRUE(r.pages.empty()) << c.what;
+  }
+}
+
 }  // namespace

@@ -8,10 +8,13 @@
 //   + 0, 7, 13, 19 for the rows of dots 8/7, 1/4, 2/5, 3/6.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -381,6 +384,222 @@ TEST_F(Zodiemb, FailuresEndWithStatusOneAndTheirMessage) {
   Result no_messages = run({"doc.zdi", "1", "1", "1"});
   EXPECT_EQ(no_messages.status, 1);
   EXPECT_EQ(no_messages.output, "");
+}
+
+// A listening Unix socket in the test's folder, for zodiemb to connect to.
+int listen_at(const std::string& path) {
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (listener < 0 || path.size() >= sizeof address.sun_path) return -1;
+  std::strcpy(address.sun_path, path.c_str());
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+// What was sent and did not all arrive ends with status 1 and the system's
+// reason, never with the run reported done.
+TEST_F(Zodiemb, AFarEndThatFailsEndsTheRunWithItsReason) {
+  std::string body;
+  for (int i = 0; i < 18; i++) body += std::string(100000, 'A') + "\n";
+  ASSERT_TRUE(write_file(dir.file("big.bse"), bse_document("00013218", body)));
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  struct Case {
+    const char* what;
+    std::string com1;
+    std::string document;
+    std::vector<std::string> reasons;  // any one of them
+  };
+  const Case cases[] = {
+      {"a full disk", "file:/dev/full", "doc.zdi", {"No space left on device"}},
+      {"a capture file that cannot be made", "file:" + dir.file("no/such/folder"), "doc.zdi", {"No such file or directory"}},
+      {"an embosser that goes away in the middle", "unix:" + dir.file("emb.sock"), "big.bse",
+       {"Connection reset by peer", "Broken pipe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int listener = c.com1.rfind("unix:", 0) == 0 ? listen_at(c.com1.substr(5)) : -1;
+    RunOptions o;
+    o.program = zodi_test::kit_program("zodiemb");
+    o.args = {c.document, "1", "1", "1"};
+    o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", c.com1}, {"ZODI_COM1_PACE", "0"}};
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    PtyRunner p;
+    ASSERT_TRUE(p.start(o));
+    p.close_input();
+    if (listener >= 0) {
+      int line = accept(listener, nullptr, nullptr);
+      close(listener);
+      ASSERT_GE(line, 0);
+      char some[100];
+      EXPECT_GT(read(line, some, sizeof some), 0);
+      close(line);  // the embosser is switched off
+      unlink(c.com1.substr(5).c_str());
+    }
+    EXPECT_EQ(p.wait_exit(30000), 1) << p.output();
+    bool reported = false;
+    for (const std::string& reason : c.reasons) {
+      reported = reported || p.output().find("COM1 の先に送れなくなりました（" + reason + "）") != std::string::npos;
+    }
+    EXPECT_TRUE(reported) << p.output();
+    EXPECT_EQ(p.output().find("打ち出しが終わりました"), std::string::npos) << p.output();
+  }
+}
+
+// A far end that takes everything and then goes (the preview at the run's
+// closing code) has lost nothing.
+TEST_F(Zodiemb, AFarEndThatGoesAfterTheLastByteIsNoFailure) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  std::string path = dir.file("emb.sock");
+  int listener = listen_at(path);
+  ASSERT_GE(listener, 0);
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"doc.zdi", "1", "1", "1"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "unix:" + path}, {"ZODI_COM1_PACE", "0"}};
+  o.cwd = dir.path();
+  o.stdin_pipe = true;
+  PtyRunner p;
+  ASSERT_TRUE(p.start(o));
+  p.close_input();
+  int line = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(line, 0);
+  std::string expected = hex(F00 + G + "20602040 " + PE + F00);
+  std::string received;
+  char buffer[256];
+  for (ssize_t n; received.size() < expected.size() && (n = read(line, buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  close(line);
+  EXPECT_EQ(p.wait_exit(30000), 0) << p.output();
+  EXPECT_EQ(show(received), show(expected));
+}
+
+// The pause after each line is for an embosser on a serial line: a capture
+// file is written at the line's own pace, without a second's wait a line.
+// Ten pages of a dot a line: some 800 bytes, under a second at 9600 baud,
+// against three minutes with a pause a line.
+TEST_F(Zodiemb, NoPausesForAFileFarEnd) {
+  std::string page;
+  for (int i = 0; i < 18; i++) page += "A \r\n";
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(repeat(page, 10), 32, 18, 10)));
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"doc.zdi", "1", "10", "1"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "file:" + dir.file("com1.bin")}};
+  o.unset_env = {"ZODI_COM1_PACE"};
+  o.cwd = dir.path();
+  o.stdin_pipe = true;
+  PtyRunner p;
+  ASSERT_TRUE(p.start(o));
+  p.close_input();
+  EXPECT_EQ(p.wait_exit(60000), 0) << p.output();
+  std::string line = "20602047 ";  // dot 1 of cell 0, at b = 40 * line + 7
+  std::string expected = F00;
+  for (int n = 0; n < 10; n++) {
+    expected += G;
+    for (int l = 0; l < 18; l++) {
+      int b = 40 * l + 7;
+      char address[16];
+      std::snprintf(address, sizeof address, "2060%02x%02x ", 0x20 + b / 32, 0x40 + b % 32);
+      expected += address;
+    }
+    expected += PE;
+  }
+  expected += F00;
+  EXPECT_EQ(show(read_file(dir.file("com1.bin"))), show(hex(expected)));
+}
+
+// On a serial line (here a pseudo-terminal, read as the embosser would) the
+// pause stays by default: four lines of dots take at least three clock
+// seconds. With -f=1, from the command line or zodiemb.cfg, each pause ends
+// once the port has sent the line: the same bytes in a fraction of that.
+TEST_F(Zodiemb, PausesOnASerialLineUnlessTheEmbosserHasFlowControl) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document("A \r\nA \r\nA \r\nA \x0c ", 32, 18, 1)));
+  std::string expected = hex(F00 + G + "20602047 2060214f 20602257 2060235f " + PE + F00);
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string config;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"default", {}, "", true},
+      {"-f=1", {"-f=1"}, "", false},
+      {"zodiemb.cfg", {}, "comment line\n-f=1\n", false},
+      {"-f=0 over zodiemb.cfg", {"-f=0"}, "-f=1\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_file(dir.file("zodiemb.cfg"), c.config));
+    std::string link = dir.file("com1");
+    RunOptions o;
+    o.program = zodi_test::kit_program("zodiemb");
+    o.args = c.options;
+    for (const char* a : {"doc.zdi", "1", "1", "1"}) o.args.push_back(a);
+    o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "pty"}, {"ZODI_COM1_PTY_LINK", link}};
+    o.unset_env = {"ZODI_COM1_PACE"};
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    auto started = std::chrono::steady_clock::now();
+    PtyRunner p;
+    ASSERT_TRUE(p.start(o));
+    p.close_input();
+    int fd = -1;
+    for (int waited = 0; fd < 0 && waited < 10000; waited += 10) {
+      fd = open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) p.pump(10);
+    }
+    ASSERT_GE(fd, 0) << p.output();
+    termios t;
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    std::string received;
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      char buffer[256];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, static_cast<size_t>(n));
+      else p.pump(5);
+    }
+    EXPECT_EQ(p.wait_exit(30000), 0) << p.output();
+    close(fd);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(show(received), show(expected));
+    if (c.paused) EXPECT_GE(seconds, 3.0);
+    else EXPECT_LT(seconds, 3.0);
+  }
+}
+
+// Message 15 waits for a key only where someone can press one.
+TEST_F(Zodiemb, WaitsForAKeyAtTheEndOnlyOnATerminal) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  RunOptions o;
+  o.program = zodi_test::kit_program("zodiemb");
+  o.args = {"doc.zdi", "1", "1", "1"};
+  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "file:" + dir.file("com1.bin")},
+           {"ZODI_COM1_PACE", "0"}};
+  o.cwd = dir.path();
+  o.stdin_pipe = true;  // a script's pipe, left open: nobody will type
+  PtyRunner piped;
+  ASSERT_TRUE(piped.start(o));
+  EXPECT_EQ(piped.wait_exit(30000), 0) << piped.output();
+  EXPECT_NE(piped.output().find("打ち出しが終わりました"), std::string::npos) << piped.output();
+  EXPECT_EQ(piped.output().find("キーを押して"), std::string::npos) << piped.output();
+
+  o.stdin_pipe = false;
+  PtyRunner terminal;
+  ASSERT_TRUE(terminal.start(o));
+  ASSERT_TRUE(terminal.wait_output("何かキーを押してください", 30000)) << terminal.output();
+  terminal.pump(200);
+  EXPECT_TRUE(terminal.running());
+  terminal.send("x");
+  EXPECT_EQ(terminal.wait_exit(10000), 0) << terminal.output();
 }
 
 }  // namespace

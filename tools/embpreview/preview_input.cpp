@@ -21,16 +21,18 @@ int fail(char* error, int cap, const char* what, const char* name) {
   return -1;
 }
 
-// Reads fd to its end, or (live) until a run closes.
-void pump(int fd, bool live, PreviewStream* stream) {
+// Reads fd to its end, or (live) until a run closes. Returns the bytes read.
+long pump(int fd, bool live, PreviewStream* stream) {
   uint8_t buffer[CHUNK];
   int closed_before = stream->runs_closed;
+  long total = 0;
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // end, or EIO when a pseudo-terminal's master closes
+    if (n <= 0) return total;  // end, or EIO when a pseudo-terminal's master closes
+    total += n;
     preview_feed(stream, buffer, static_cast<size_t>(n));
-    if (live && stream->runs_closed > closed_before) return;
+    if (live && stream->runs_closed > closed_before) return total;
   }
 }
 
@@ -46,13 +48,20 @@ int read_socket(const char* path, PreviewStream* stream, char* error, int cap) {
     return fail(error, cap, "cannot listen at", path);
   }
   std::fprintf(stderr, "zodiemb-preview: listening at %s\n", path);
-  int line = sim_accept(listener, -1);
+  // A connection that closes before sending anything (another program
+  // looking whether the path is taken) is no run: wait for the next.
+  long received = 0;
+  int line = -1;
+  while (received == 0) {
+    line = sim_accept(listener, -1);
+    if (line < 0) break;
+    received = pump(line, true, stream);
+    close(line);
+  }
   int saved = errno;
   sim_unlisten(listener, path);
   errno = saved;
   if (line < 0) return fail(error, cap, "no connection at", path);
-  pump(line, true, stream);
-  close(line);
   return 0;
 }
 
