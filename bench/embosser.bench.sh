@@ -41,3 +41,39 @@ mb=$(awk -v n="$(wc -c < book.zdi)" 'BEGIN { printf "%.0f", n / 1048576 }')
 echo "embosser: book of 9999 pages, $mb MB; cat $t_cat s"
 echo "embosser: zodiemb skip to the last page $t_emb s, ratio $(ratio "$t_emb" "$t_cat") to cat"
 rm -f book.zdi com1.bin
+
+# The pacing of a paced 9600-baud run: two pages of mixed cells (some
+# 20 KB) to an embosser on a serial line, here a pseudo-terminal read as the
+# embosser would. The line rate is 960 bytes a second (8N1); the default
+# pauses until the clock's next second after each line, -f=1 (an embosser
+# with flow control) only until the port has sent it. Target for -f=1: 0.95
+# of the line rate or more. Each run's bytes must equal a capture file's.
+awk -v pages=2 -v header=00023218 -v cells=mixed -f "$BOOK_AWK" > pages.zdi
+ZODI_BASE="$scratch/zodiemb." ZODI_COM1="file:$scratch/expected.bin" ZODI_COM1_PACE=0 \
+  "$kit/zodiemb" pages.zdi 1 2 1 >/dev/null 2>&1 </dev/null
+bytes=$(wc -c < expected.bin)
+# paced_run OPTION...: prints the run's seconds; the embosser's bytes land in received.bin.
+paced_run() {
+  rm -f received.bin com1
+  t0=$(now)
+  ZODI_BASE="$scratch/zodiemb." ZODI_COM1=pty ZODI_COM1_PTY_LINK="$scratch/com1" \
+    "$kit/zodiemb" "$@" pages.zdi 1 2 1 >/dev/null 2>&1 </dev/null &
+  emb=$!
+  while [ ! -e com1 ] && kill -0 "$emb" 2>/dev/null; do sleep 0.01; done
+  # The embosser's side reads every byte as it comes (raw, a byte at a time).
+  stty -F com1 raw -echo min 1 time 0
+  cat com1 > received.bin 2>/dev/null &
+  reader=$!
+  wait "$emb"
+  t1=$(now)
+  wait "$reader" 2>/dev/null || true
+  cmp -s expected.bin received.bin || echo "embosser: the paced run $* did not deliver the run's bytes" >&2
+  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+t_drained=$(paced_run -f=1)
+t_default=$(paced_run)
+rate() { awk -v n="$bytes" -v t="$1" 'BEGIN { printf "%.2f", n / t / 960 }'; }
+echo "embosser: paced 9600 baud, $bytes bytes: line rate $(awk -v n="$bytes" 'BEGIN { printf "%.1f", n / 960 }') s"
+echo "embosser: -f=1 (flow control) $t_drained s, $(rate "$t_drained") of the line rate (target 0.95)"
+echo "embosser: default pause $t_default s, $(rate "$t_default") of the line rate"
+rm -f pages.zdi expected.bin received.bin

@@ -247,7 +247,11 @@ void port_put(void*, uint8_t byte) {
     if (emb.out.stopped) return;
   }
   emb.out.bytes_queued++;
-  if (emb.out.bytes_queued % EMB_LINK_CHECK == 0) check_link();
+  if (emb.out.bytes_queued % EMB_LINK_CHECK == 0) {
+    // A run that never waits (a file or socket far end) still hears a stop.
+    check_link();
+    if (console_stop_requested()) request_stop();
+  }
   if (emb.trace != nullptr) std::fprintf(emb.trace, "%02x\n", byte);
 }
 

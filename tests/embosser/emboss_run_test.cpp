@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "embosser/emboss_document.h"
+#include "embosser/emboss_pacing.h"
 #include "embosser/emboss_run.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -294,6 +297,54 @@ TEST(EmbossZdiRun, CopiesUpToTheLargestNumberEnd) {
     EXPECT_EQ(run_zdi(c.body, 3218, c.first, c.first, 2147483647, &r), c.expected) << c.what;
     EXPECT_TRUE(r.pages.empty()) << c.what;
   }
+}
+
+// The pause after a line: only a paced serial line gets one; flow control
+// turns it into a wait for the port's queue to drain.
+TEST(EmbossPacing, PauseRuleByFarEnd) {
+  const struct {
+    ComKind kind;
+    bool paced;
+    EmbossPause plain;
+    EmbossPause flow;
+  } cases[] = {
+      {COM_DEVICE, true, EMB_PAUSE_SECOND, EMB_PAUSE_DRAINED},
+      {COM_PTY, true, EMB_PAUSE_SECOND, EMB_PAUSE_DRAINED},
+      {COM_DEVICE, false, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+      {COM_PTY, false, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+      {COM_FILE, true, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+      {COM_UNIX, true, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+      {COM_TCP, true, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+      {COM_NONE, true, EMB_PAUSE_NONE, EMB_PAUSE_NONE},
+  };
+  for (const auto& c : cases) {
+    ComLinkState link{c.kind, c.paced, false, 0};
+    EmbossOptions options;
+    emboss_options_reset(&options);
+    EXPECT_EQ(emboss_pause_rule(link, options), c.plain) << int(c.kind) << " paced " << c.paced;
+    options.flow_control = 1;
+    EXPECT_EQ(emboss_pause_rule(link, options), c.flow) << int(c.kind) << " paced " << c.paced;
+  }
+}
+
+TEST(EmbossPacing, OptionLinesAndArguments) {
+  EmbossOptions options;
+  emboss_options_reset(&options);
+  // Only "-f=" at the very start of a line counts; the last one holds.
+  std::string config = "Pacing:\n -f=1 (switched off)\n-f=1\r\n-F=0\n";
+  FILE* f = fmemopen(config.data(), config.size(), "r");
+  ASSERT_NE(f, nullptr);
+  emboss_read_config(f, &options);
+  std::fclose(f);
+  EXPECT_EQ(options.flow_control, 1);
+  EXPECT_TRUE(emboss_option("-f=0", &options));
+  EXPECT_EQ(options.flow_control, 0);
+  EXPECT_TRUE(emboss_option("-f=7", &options));
+  EXPECT_EQ(options.flow_control, 1);
+  for (const char* other : {"doc.zdi", "-1", "2X", "-f", "f=1"}) {
+    EXPECT_FALSE(emboss_option(other, &options)) << other;
+  }
+  EXPECT_EQ(options.flow_control, 1);
 }
 
 }  // namespace
