@@ -34,15 +34,29 @@ double cpu_seconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// The threads once the count holds still: a joined thread leaves the
+// kernel's list a moment after the join returns (longer on a loaded machine).
+int settled_thread_count() {
+  int last = thread_count();
+  for (int i = 0; i < 100; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int now = thread_count();
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 TEST(PcMachine, StartsOnFirstTouchAndStopsCleanly) {
   fresh_machine({});
   inportb(0x3F8 + UART_LSR);  // once first: a sanitizer may start a helper thread
   pc_machine_stop();
-  int before = thread_count();
+  int before = settled_thread_count();
   inportb(0x3F8 + UART_LSR);
   EXPECT_EQ(thread_count(), before + 1);
   pc_machine_stop();
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_TRUE(wait_for([&] { return thread_count() == before; })) << thread_count() << " threads, " << before
+                                                                    << " before";
   EXPECT_EQ(getvect(0x0C), nullptr) << "a fresh machine after a stop";
   pc_machine_stop();
 }
