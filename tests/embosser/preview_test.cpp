@@ -132,6 +132,16 @@ class Preview : public ::testing::Test {
     return p->wait_exit(30000);
   }
 
+  // Starts the preview listening at socket for zodiemb, its sheets at prefix.
+  void listen(PtyRunner* p, const std::string& socket, const std::string& prefix) {
+    RunOptions o;
+    o.program = preview();
+    o.args = {"unix:" + socket, prefix};
+    o.stdin_pipe = true;
+    ASSERT_TRUE(p->start(o));
+    ASSERT_TRUE(p->wait_output("listening at", 10000)) << p->output();
+  }
+
   std::string preview() const { return std::string(ZODI_TOOLS_DIR) + "/zodiemb-preview"; }
   std::string zodiemb() const { return zodi_test::kit_program("zodiemb"); }
 
@@ -192,13 +202,8 @@ TEST_F(Preview, DrawsTheDotsOfAKnownPage) {
 TEST_F(Preview, ListensAsTheEmbosserOnASocket) {
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(kKnownPage, 32, 18, 1)));
   std::string socket = dir.file("emb.sock");
-  RunOptions o;
-  o.program = preview();
-  o.args = {"unix:" + socket, dir.file("live")};
-  o.stdin_pipe = true;
   PtyRunner listener;
-  ASSERT_TRUE(listener.start(o));
-  ASSERT_TRUE(listener.wait_output("listening at", 10000)) << listener.output();
+  listen(&listener, socket, dir.file("live"));
   PtyRunner emb;
   EXPECT_EQ(run(zodiemb(), {"doc.zdi", "1", "1", "1"}, "unix:" + socket, &emb), 0) << emb.output();
   EXPECT_EQ(listener.wait_exit(10000), 0);
@@ -219,13 +224,8 @@ TEST_F(Preview, LeavesAnythingButAStaleSocketAlone) {
   EXPECT_EQ(read_file(path), "a transcriber's file");
 
   std::string live = dir.file("live.sock");
-  RunOptions o;
-  o.program = preview();
-  o.args = {"unix:" + live, dir.file("first")};
-  o.stdin_pipe = true;
   PtyRunner first;
-  ASSERT_TRUE(first.start(o));
-  ASSERT_TRUE(first.wait_output("listening at", 10000)) << first.output();
+  listen(&first, live, dir.file("first"));
   PtyRunner second;
   EXPECT_EQ(run(preview(), {"unix:" + live, dir.file("second")}, "", &second), 1);
   EXPECT_NE(second.output().find("cannot listen at"), std::string::npos) << second.output();

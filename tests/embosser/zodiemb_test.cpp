@@ -74,6 +74,20 @@ std::string bse_document(const std::string& digits, const std::string& body) {
   return std::string(504, ' ') + digits + "\r\n" + body;
 }
 
+// A listening Unix socket in the test's folder, for zodiemb to connect to.
+int listen_at(const std::string& path) {
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (listener < 0 || path.size() >= sizeof address.sun_path) return -1;
+  std::strcpy(address.sun_path, path.c_str());
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+
 struct Result {
   int status;
   std::string output;  // what the user saw (UTF-8)
@@ -107,6 +121,34 @@ class Zodiemb : public ::testing::Test {
     r.output = p.output();
     r.stream = read_file(dir.file("com1.bin"));
     return r;
+  }
+
+  // Starts zodiemb on args with COM1 at com1, unpaced unless paced, its
+  // input a pipe already at its end.
+  void start(PtyRunner* p, const std::vector<std::string>& args, const std::string& com1, bool paced = false) {
+    RunOptions o;
+    o.program = zodi_test::kit_program("zodiemb");
+    o.args = args;
+    o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", com1}};
+    if (paced) o.unset_env = {"ZODI_COM1_PACE"};
+    else o.env["ZODI_COM1_PACE"] = "0";
+    o.cwd = dir.path();
+    o.stdin_pipe = true;
+    ASSERT_TRUE(p->start(o));
+    p->close_input();
+  }
+
+  // Starts zodiemb on args with COM1 a Unix socket in the folder: the
+  // embosser's end of the connection, or -1.
+  int start_on_socket(PtyRunner* p, const std::vector<std::string>& args) {
+    std::string path = dir.file("emb.sock");
+    int listener = listen_at(path);
+    if (listener < 0) return -1;
+    start(p, args, "unix:" + path);
+    int line = accept(listener, nullptr, nullptr);
+    close(listener);
+    unlink(path.c_str());
+    return line;
   }
 
   void check_streams(const char* group);
@@ -311,27 +353,8 @@ TEST_F(Zodiemb, AFullRingLosesNoByte) {
   std::string body;
   for (int i = 0; i < 18; i++) body += std::string(40000, 'A') + "\n";
   ASSERT_TRUE(write_file(dir.file("big.bse"), bse_document("00013218", body)));
-  std::string path = dir.file("ring.sock");
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-
-  RunOptions o;
-  o.program = zodi_test::kit_program("zodiemb");
-  o.args = {"big.bse", "1", "1", "1"};
-  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "unix:" + path}, {"ZODI_COM1_PACE", "0"}};
-  o.cwd = dir.path();
-  o.stdin_pipe = true;
   PtyRunner p;
-  ASSERT_TRUE(p.start(o));
-  p.close_input();
-  int line = accept(listener, nullptr, nullptr);
-  close(listener);
+  int line = start_on_socket(&p, {"big.bse", "1", "1", "1"});
   ASSERT_GE(line, 0);
   p.pump(1500);  // the embosser is busy: nothing is read meanwhile
   std::string received;
@@ -386,19 +409,6 @@ TEST_F(Zodiemb, FailuresEndWithStatusOneAndTheirMessage) {
   EXPECT_EQ(no_messages.output, "");
 }
 
-// A listening Unix socket in the test's folder, for zodiemb to connect to.
-int listen_at(const std::string& path) {
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (listener < 0 || path.size() >= sizeof address.sun_path) return -1;
-  std::strcpy(address.sun_path, path.c_str());
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
-    close(listener);
-    return -1;
-  }
-  return listener;
-}
 
 // What was sent and did not all arrive ends with status 1 and the system's
 // reason, never with the run reported done.
@@ -409,36 +419,27 @@ TEST_F(Zodiemb, AFarEndThatFailsEndsTheRunWithItsReason) {
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
   struct Case {
     const char* what;
-    std::string com1;
+    std::string com1;  // "socket": a Unix socket whose embosser goes away
     std::string document;
     std::vector<std::string> reasons;  // any one of them
   };
   const Case cases[] = {
       {"a full disk", "file:/dev/full", "doc.zdi", {"No space left on device"}},
       {"a capture file that cannot be made", "file:" + dir.file("no/such/folder"), "doc.zdi", {"No such file or directory"}},
-      {"an embosser that goes away in the middle", "unix:" + dir.file("emb.sock"), "big.bse",
+      {"an embosser that goes away in the middle", "socket", "big.bse",
        {"Connection reset by peer", "Broken pipe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int listener = c.com1.rfind("unix:", 0) == 0 ? listen_at(c.com1.substr(5)) : -1;
-    RunOptions o;
-    o.program = zodi_test::kit_program("zodiemb");
-    o.args = {c.document, "1", "1", "1"};
-    o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", c.com1}, {"ZODI_COM1_PACE", "0"}};
-    o.cwd = dir.path();
-    o.stdin_pipe = true;
     PtyRunner p;
-    ASSERT_TRUE(p.start(o));
-    p.close_input();
-    if (listener >= 0) {
-      int line = accept(listener, nullptr, nullptr);
-      close(listener);
+    if (c.com1 == "socket") {
+      int line = start_on_socket(&p, {c.document, "1", "1", "1"});
       ASSERT_GE(line, 0);
       char some[100];
       EXPECT_GT(read(line, some, sizeof some), 0);
       close(line);  // the embosser is switched off
-      unlink(c.com1.substr(5).c_str());
+    } else {
+      start(&p, {c.document, "1", "1", "1"}, c.com1);
     }
     EXPECT_EQ(p.wait_exit(30000), 1) << p.output();
     bool reported = false;
@@ -454,20 +455,8 @@ TEST_F(Zodiemb, AFarEndThatFailsEndsTheRunWithItsReason) {
 // closing code) has lost nothing.
 TEST_F(Zodiemb, AFarEndThatGoesAfterTheLastByteIsNoFailure) {
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
-  std::string path = dir.file("emb.sock");
-  int listener = listen_at(path);
-  ASSERT_GE(listener, 0);
-  RunOptions o;
-  o.program = zodi_test::kit_program("zodiemb");
-  o.args = {"doc.zdi", "1", "1", "1"};
-  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "unix:" + path}, {"ZODI_COM1_PACE", "0"}};
-  o.cwd = dir.path();
-  o.stdin_pipe = true;
   PtyRunner p;
-  ASSERT_TRUE(p.start(o));
-  p.close_input();
-  int line = accept(listener, nullptr, nullptr);
-  close(listener);
+  int line = start_on_socket(&p, {"doc.zdi", "1", "1", "1"});
   ASSERT_GE(line, 0);
   std::string expected = hex(F00 + G + "20602040 " + PE + F00);
   std::string received;
@@ -488,18 +477,9 @@ TEST_F(Zodiemb, NoPausesForAFileFarEnd) {
   std::string page;
   for (int i = 0; i < 18; i++) page += "A \r\n";
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(repeat(page, 10), 32, 18, 10)));
-  RunOptions o;
-  o.program = zodi_test::kit_program("zodiemb");
-  o.args = {"doc.zdi", "1", "10", "1"};
-  o.env = {{"ZODI_BASE", dir.file("zodiemb.")}, {"ZODI_COM1", "file:" + dir.file("com1.bin")}};
-  o.unset_env = {"ZODI_COM1_PACE"};
-  o.cwd = dir.path();
-  o.stdin_pipe = true;
   PtyRunner p;
-  ASSERT_TRUE(p.start(o));
-  p.close_input();
+  start(&p, {"doc.zdi", "1", "10", "1"}, "file:" + dir.file("com1.bin"), true);
   EXPECT_EQ(p.wait_exit(60000), 0) << p.output();
-  std::string line = "20602047 ";  // dot 1 of cell 0, at b = 40 * line + 7
   std::string expected = F00;
   for (int n = 0; n < 10; n++) {
     expected += G;
