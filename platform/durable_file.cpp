@@ -1,0 +1,202 @@
+// Crash-proof files on POSIX (see durable_file.h).
+#include "platform/durable_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* TEMP_SUFFIX = ".zodi-new";
+constexpr int TEMP_SUFFIX_LEN = 9;
+
+int write_all(int fd, int64_t at, const void* bytes, int64_t n) {
+  const char* p = static_cast<const char*>(bytes);
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, static_cast<size_t>(n), static_cast<off_t>(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return DURABLE_FAILED;
+    }
+    p += w;
+    at += w;
+    n -= w;
+  }
+  return DURABLE_OK;
+}
+
+// Forces the folder that holds path to the disk, so that a rename in it lasts.
+int sync_folder_of(const char* path) {
+  char dir[DURABLE_PATH_CAP];
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::snprintf(dir, sizeof dir, ".");
+  } else if (slash == path) {
+    std::snprintf(dir, sizeof dir, "/");
+  } else {
+    int n = static_cast<int>(slash - path);
+    if (n >= DURABLE_PATH_CAP) return DURABLE_FAILED;
+    std::memcpy(dir, path, static_cast<size_t>(n));
+    dir[n] = '\0';
+  }
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DURABLE_FAILED;
+  int rc = fsync(fd) == 0 || errno == EINVAL ? DURABLE_OK : DURABLE_FAILED;
+  close(fd);
+  return rc;
+}
+
+}  // namespace
+
+int durable_open(const char* path, int create, int mode, DurableFile* out) {
+  out->fd = -1;
+  int fd = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT && create) {
+    fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  }
+  if (fd < 0) {
+    if (errno == ELOOP) return DURABLE_REFUSED;
+    return errno == ENOENT ? DURABLE_MISSING : DURABLE_FAILED;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DURABLE_REFUSED;
+  }
+  out->fd = fd;
+  return DURABLE_OK;
+}
+
+void durable_close(DurableFile* f) {
+  if (f->fd >= 0) close(f->fd);
+  f->fd = -1;
+}
+
+int durable_lock(DurableFile* f) {
+  int r;
+  do {
+    r = flock(f->fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return DURABLE_OK;
+  return errno == EWOULDBLOCK ? DURABLE_BUSY : DURABLE_FAILED;
+}
+
+int64_t durable_length(const DurableFile* f) {
+  struct stat st;
+  if (f->fd < 0 || fstat(f->fd, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t durable_read(const DurableFile* f, int64_t at, void* out, int64_t n) {
+  char* p = static_cast<char*>(out);
+  int64_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(f->fd, p + done, static_cast<size_t>(n - done), static_cast<off_t>(at + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+int durable_write(DurableFile* f, int64_t at, const void* bytes, int64_t n) {
+  return write_all(f->fd, at, bytes, n);
+}
+
+int durable_append(DurableFile* f, int64_t at, const void* bytes, int64_t n) {
+  if (write_all(f->fd, at, bytes, n) == DURABLE_OK) return DURABLE_OK;
+  int saved = errno;
+  while (ftruncate(f->fd, static_cast<off_t>(at)) != 0 && errno == EINTR) {
+  }
+  errno = saved;
+  return DURABLE_FAILED;
+}
+
+int durable_truncate(DurableFile* f, int64_t length) {
+  int r;
+  do {
+    r = ftruncate(f->fd, static_cast<off_t>(length));
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? DURABLE_OK : DURABLE_FAILED;
+}
+
+int durable_sync(DurableFile* f) { return fdatasync(f->fd) == 0 ? DURABLE_OK : DURABLE_FAILED; }
+
+int file_stamp(const char* path, FileStamp* out) {
+  struct stat st;
+  if (stat(path, &st) != 0) return errno == ENOENT ? DURABLE_MISSING : DURABLE_FAILED;
+  out->size = static_cast<int64_t>(st.st_size);
+  out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out->mode = static_cast<int>(st.st_mode & 07777);
+  return DURABLE_OK;
+}
+
+int durable_replace_begin(const char* target, int mode, DurableReplacement* out) {
+  out->fd = -1;
+  out->temp[0] = '\0';
+  size_t n = std::strlen(target);
+  if (n + 8 + TEMP_SUFFIX_LEN >= static_cast<size_t>(DURABLE_PATH_CAP)) {
+    errno = ENAMETOOLONG;
+    return DURABLE_FAILED;
+  }
+  struct stat st;
+  if (lstat(target, &st) == 0 && !S_ISREG(st.st_mode)) return DURABLE_REFUSED;
+  std::memcpy(out->target, target, n + 1);
+  std::snprintf(out->temp, sizeof out->temp, "%s.XXXXXX%s", target, TEMP_SUFFIX);
+  // mkostemps creates the name exclusively (O_EXCL), so neither a file nor a
+  // link planted under it is ever opened.
+  int fd = mkostemps(out->temp, TEMP_SUFFIX_LEN, O_CLOEXEC);
+  if (fd < 0) {
+    out->temp[0] = '\0';
+    return DURABLE_FAILED;
+  }
+  if (fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) {
+    close(fd);
+    unlink(out->temp);
+    out->temp[0] = '\0';
+    return DURABLE_FAILED;
+  }
+  out->fd = fd;
+  return DURABLE_OK;
+}
+
+int durable_replace_write(DurableReplacement* r, const void* bytes, int64_t n) {
+  off_t at = lseek(r->fd, 0, SEEK_CUR);
+  if (at < 0) return DURABLE_FAILED;
+  if (write_all(r->fd, at, bytes, n) != DURABLE_OK) return DURABLE_FAILED;
+  return lseek(r->fd, at + static_cast<off_t>(n), SEEK_SET) < 0 ? DURABLE_FAILED : DURABLE_OK;
+}
+
+int durable_replace_commit(DurableReplacement* r) {
+  bool ok = fsync(r->fd) == 0;
+  if (close(r->fd) != 0) ok = false;
+  r->fd = -1;
+  if (ok && rename(r->temp, r->target) != 0) ok = false;
+  if (!ok) {
+    int saved = errno;
+    unlink(r->temp);
+    r->temp[0] = '\0';
+    errno = saved;
+    return DURABLE_FAILED;
+  }
+  r->temp[0] = '\0';
+  // The rename is done and is what callers go by; a folder that cannot be
+  // forced to the disk changes nothing that can be undone.
+  (void)sync_folder_of(r->target);
+  return DURABLE_OK;
+}
+
+void durable_replace_abort(DurableReplacement* r) {
+  if (r->fd >= 0) close(r->fd);
+  r->fd = -1;
+  if (r->temp[0] != '\0') unlink(r->temp);
+  r->temp[0] = '\0';
+}

@@ -1,0 +1,80 @@
+// Files that must survive a crash: an append-only record file that is
+// written at known offsets, forced to the disk and cut back, and the whole
+// replacement of a file by a new one written beside it. Used by the
+// editor's working copy and its edit journal.
+//
+// Every file made here is created exclusively (never over an existing
+// file), never through a symbolic link, and with the mode the caller gives;
+// a path that names a link or anything but a regular file is refused.
+// A replacement is written to a new file beside its target under an
+// unpredictable name, forced to the disk, renamed over the target in one
+// step, and the folder is forced to the disk after the rename, so that a
+// crash leaves either the old file or the new one.
+//
+// State: none beyond the descriptors in the records the caller holds.
+// Calls: POSIX only.
+#pragma once
+
+#include <cstdint>
+
+// Result codes.
+constexpr int DURABLE_OK = 0;
+constexpr int DURABLE_BUSY = 1;      // the lock is held by another process
+constexpr int DURABLE_MISSING = 2;   // the file does not exist (and was not to be created)
+constexpr int DURABLE_FAILED = -1;   // the system refused (errno tells why); nothing was left half done
+constexpr int DURABLE_REFUSED = -2;  // a link, a folder, a device: not a regular file
+
+constexpr int DURABLE_PATH_CAP = 1024 + 64;  // a path of the editor and the suffix of a temporary name
+
+// An open record file; fd is -1 while closed.
+struct DurableFile {
+  int fd;
+};
+
+// Opens path for reading and writing without following a link; with
+// create 1 a missing file is made empty with mode. DURABLE_OK,
+// DURABLE_MISSING, DURABLE_REFUSED or DURABLE_FAILED.
+[[nodiscard]] int durable_open(const char* path, int create, int mode, DurableFile* out);
+void durable_close(DurableFile* f);
+// Takes the whole-file advisory lock without waiting (dropped by the system
+// when the process ends in any way). DURABLE_OK, DURABLE_BUSY or DURABLE_FAILED.
+[[nodiscard]] int durable_lock(DurableFile* f);
+// Bytes in the file, or -1.
+int64_t durable_length(const DurableFile* f);
+// Reads up to n bytes at offset; the bytes read, or -1.
+int64_t durable_read(const DurableFile* f, int64_t at, void* out, int64_t n);
+// Writes all n bytes at offset (over what is there, extending the file).
+[[nodiscard]] int durable_write(DurableFile* f, int64_t at, const void* bytes, int64_t n);
+// Writes all n bytes at the file's end, offset at. On any failure (a full
+// disk) the file is cut back to at, so that no partial record stays behind.
+[[nodiscard]] int durable_append(DurableFile* f, int64_t at, const void* bytes, int64_t n);
+[[nodiscard]] int durable_truncate(DurableFile* f, int64_t length);
+// Forces the file's data to the disk.
+[[nodiscard]] int durable_sync(DurableFile* f);
+
+// A file's size, time of last change and mode, for telling whether it is
+// still the file it was.
+struct FileStamp {
+  int64_t size;
+  int64_t mtime_ns;  // nanoseconds since the epoch
+  int mode;          // permission bits
+};
+// Follows links (the document may be one). DURABLE_OK, DURABLE_MISSING or DURABLE_FAILED.
+[[nodiscard]] int file_stamp(const char* path, FileStamp* out);
+
+// A replacement being written.
+struct DurableReplacement {
+  int fd;
+  char temp[DURABLE_PATH_CAP];
+  char target[DURABLE_PATH_CAP];
+};
+// Creates the new file beside target. DURABLE_OK, DURABLE_REFUSED (target
+// is a link or not a regular file) or DURABLE_FAILED.
+[[nodiscard]] int durable_replace_begin(const char* target, int mode, DurableReplacement* out);
+[[nodiscard]] int durable_replace_write(DurableReplacement* r, const void* bytes, int64_t n);
+// Forces the new file to the disk, renames it over the target and forces
+// the folder. On failure the new file is removed and the target is as it
+// was; DURABLE_OK means the rename was made.
+[[nodiscard]] int durable_replace_commit(DurableReplacement* r);
+// Gives the new file up (removes it).
+void durable_replace_abort(DurableReplacement* r);
