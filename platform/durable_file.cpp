@@ -12,13 +12,28 @@
 
 namespace {
 
+int real_open(const char* path, int flags, int mode) { return open(path, flags, static_cast<mode_t>(mode)); }
+int real_mkostemps(char* name, int suffix_length, int flags) { return mkostemps(name, suffix_length, flags); }
+long real_pwrite(int fd, const void* bytes, unsigned long n, long at) {
+  return static_cast<long>(pwrite(fd, bytes, n, static_cast<off_t>(at)));
+}
+int real_ftruncate(int fd, long length) { return ftruncate(fd, static_cast<off_t>(length)); }
+int real_fsync(int fd) { return fsync(fd); }
+int real_fdatasync(int fd) { return fdatasync(fd); }
+int real_rename(const char* from, const char* to) { return rename(from, to); }
+int real_unlink(const char* path) { return unlink(path); }
+
+const DurableSystem REAL = {real_open,  real_mkostemps, real_pwrite,  real_ftruncate,
+                            real_fsync, real_fdatasync, real_rename, real_unlink};
+const DurableSystem* sys = &REAL;
+
 constexpr const char* TEMP_SUFFIX = ".zodi-new";
 constexpr int TEMP_SUFFIX_LEN = 9;
 
 int write_all(int fd, int64_t at, const void* bytes, int64_t n) {
   const char* p = static_cast<const char*>(bytes);
   while (n > 0) {
-    ssize_t w = pwrite(fd, p, static_cast<size_t>(n), static_cast<off_t>(at));
+    long w = sys->pwrite(fd, p, static_cast<unsigned long>(n), static_cast<long>(at));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       if (w == 0) errno = ENOSPC;
@@ -47,19 +62,23 @@ int sync_folder_of(const char* path) {
   }
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DURABLE_FAILED;
-  int rc = fsync(fd) == 0 || errno == EINVAL ? DURABLE_OK : DURABLE_FAILED;
+  int rc = sys->fsync(fd) == 0 || errno == EINVAL ? DURABLE_OK : DURABLE_FAILED;
   close(fd);
   return rc;
 }
 
 }  // namespace
 
+const DurableSystem* durable_system_real() { return &REAL; }
+
+void durable_system_set(const DurableSystem* system) { sys = system != nullptr ? system : &REAL; }
+
 int durable_open(const char* path, int create, int mode, DurableFile* out) {
   out->fd = -1;
-  int fd = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  int fd = sys->open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
   if (fd < 0 && errno == ENOENT && create) {
-    fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
-    if (fd < 0 && errno == EEXIST) fd = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    fd = sys->open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == EEXIST) fd = sys->open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
   }
   if (fd < 0) {
     if (errno == ELOOP) return DURABLE_REFUSED;
@@ -114,7 +133,7 @@ int durable_write(DurableFile* f, int64_t at, const void* bytes, int64_t n) {
 int durable_append(DurableFile* f, int64_t at, const void* bytes, int64_t n) {
   if (write_all(f->fd, at, bytes, n) == DURABLE_OK) return DURABLE_OK;
   int saved = errno;
-  while (ftruncate(f->fd, static_cast<off_t>(at)) != 0 && errno == EINTR) {
+  while (sys->ftruncate(f->fd, static_cast<long>(at)) != 0 && errno == EINTR) {
   }
   errno = saved;
   return DURABLE_FAILED;
@@ -123,12 +142,12 @@ int durable_append(DurableFile* f, int64_t at, const void* bytes, int64_t n) {
 int durable_truncate(DurableFile* f, int64_t length) {
   int r;
   do {
-    r = ftruncate(f->fd, static_cast<off_t>(length));
+    r = sys->ftruncate(f->fd, static_cast<long>(length));
   } while (r != 0 && errno == EINTR);
   return r == 0 ? DURABLE_OK : DURABLE_FAILED;
 }
 
-int durable_sync(DurableFile* f) { return fdatasync(f->fd) == 0 ? DURABLE_OK : DURABLE_FAILED; }
+int durable_sync(DurableFile* f) { return sys->fdatasync(f->fd) == 0 ? DURABLE_OK : DURABLE_FAILED; }
 
 int file_stamp(const char* path, FileStamp* out) {
   struct stat st;
@@ -153,14 +172,14 @@ int durable_replace_begin(const char* target, int mode, DurableReplacement* out)
   std::snprintf(out->temp, sizeof out->temp, "%s.XXXXXX%s", target, TEMP_SUFFIX);
   // mkostemps creates the name exclusively (O_EXCL), so neither a file nor a
   // link planted under it is ever opened.
-  int fd = mkostemps(out->temp, TEMP_SUFFIX_LEN, O_CLOEXEC);
+  int fd = sys->mkostemps(out->temp, TEMP_SUFFIX_LEN, O_CLOEXEC);
   if (fd < 0) {
     out->temp[0] = '\0';
     return DURABLE_FAILED;
   }
   if (fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) {
     close(fd);
-    unlink(out->temp);
+    sys->unlink(out->temp);
     out->temp[0] = '\0';
     return DURABLE_FAILED;
   }
@@ -176,13 +195,13 @@ int durable_replace_write(DurableReplacement* r, const void* bytes, int64_t n) {
 }
 
 int durable_replace_commit(DurableReplacement* r) {
-  bool ok = fsync(r->fd) == 0;
+  bool ok = sys->fsync(r->fd) == 0;
   if (close(r->fd) != 0) ok = false;
   r->fd = -1;
-  if (ok && rename(r->temp, r->target) != 0) ok = false;
+  if (ok && sys->rename(r->temp, r->target) != 0) ok = false;
   if (!ok) {
     int saved = errno;
-    unlink(r->temp);
+    sys->unlink(r->temp);
     r->temp[0] = '\0';
     errno = saved;
     return DURABLE_FAILED;
@@ -197,6 +216,6 @@ int durable_replace_commit(DurableReplacement* r) {
 void durable_replace_abort(DurableReplacement* r) {
   if (r->fd >= 0) close(r->fd);
   r->fd = -1;
-  if (r->temp[0] != '\0') unlink(r->temp);
+  if (r->temp[0] != '\0') sys->unlink(r->temp);
   r->temp[0] = '\0';
 }

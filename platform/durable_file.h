@@ -11,8 +11,12 @@
 // step, and the folder is forced to the disk after the rename, so that a
 // crash leaves either the old file or the new one.
 //
-// State: none beyond the descriptors in the records the caller holds.
-// Calls: POSIX only.
+// Every system call that opens, writes, cuts, forces, renames or removes
+// goes through a replaceable table (DurableSystem), so that tests can fail
+// the Nth call and see that nothing was left half done.
+//
+// State: the system-call table; nothing else beyond the descriptors in the
+// records the caller holds. Calls: POSIX only.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +65,21 @@ struct FileStamp {
 };
 // Follows links (the document may be one). DURABLE_OK, DURABLE_MISSING or DURABLE_FAILED.
 [[nodiscard]] int file_stamp(const char* path, FileStamp* out);
+
+// The system calls, replaceable for tests (durable_system_set with nullptr
+// puts the real ones back).
+struct DurableSystem {
+  int (*open)(const char* path, int flags, int mode);
+  int (*mkostemps)(char* name, int suffix_length, int flags);
+  long (*pwrite)(int fd, const void* bytes, unsigned long n, long at);
+  int (*ftruncate)(int fd, long length);
+  int (*fsync)(int fd);
+  int (*fdatasync)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+const DurableSystem* durable_system_real();
+void durable_system_set(const DurableSystem* system);
 
 // A replacement being written.
 struct DurableReplacement {

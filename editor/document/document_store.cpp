@@ -236,6 +236,50 @@ int store_load_end(StoreLoad* load, int32_t lines_per_page, int64_t* header_leng
   return STORE_OK;
 }
 
+namespace {
+
+struct Resuming {
+  StoreLoad* load;
+  int loaded;   // the index is built: edits can be applied
+  int load_rc;  // what loading the working copy's bytes gave
+};
+
+int resume_load(void* ctx, const char* bytes, int64_t n) {
+  Resuming* r = static_cast<Resuming*>(ctx);
+  r->load_rc = store_load_bytes(r->load, bytes, n);
+  return r->load_rc == STORE_OK ? 0 : 1;
+}
+
+int resume_apply(void* ctx, int64_t from, int64_t to, const char* bytes, int64_t n, int64_t cursor) {
+  Resuming* r = static_cast<Resuming*>(ctx);
+  DocumentStore* s = r->load->store;
+  if (!r->loaded) {
+    if (store_load_end(r->load, s->body.lines_per_page, nullptr) != STORE_OK) return STORE_NO_MEMORY;
+    r->loaded = 1;
+  }
+  (void)cursor;
+  // An edit that does not fit the bytes is no edit this working copy saw.
+  return apply(s, from, to, bytes, n, MARKS_FOLLOW) == STORE_OK ? 0 : 1;
+}
+
+}  // namespace
+
+int store_resume(DocumentStore* s, StoreLoad* load, ResumeResult* out) {
+  store_load_begin(s, load);
+  Resuming r = {load, 0, STORE_OK};
+  JournalReplay replay = {resume_load, resume_apply, &r};
+  int rc = journal_resume(s->journal, &replay, out);
+  if (r.load_rc != STORE_OK) return r.load_rc;
+  if (rc == JOURNAL_NO_MEMORY) return STORE_NO_MEMORY;
+  if (rc != JOURNAL_OK) return STORE_IO_FAILED;
+  if (!r.loaded && store_load_end(load, s->body.lines_per_page, nullptr) != STORE_OK) return STORE_NO_MEMORY;
+  // Marks of the earlier run are not kept: they start as for a document opened.
+  s->marks[MARK_BLOCK_START] = s->marks[MARK_BLOCK_END] = STORE_BODY_START;
+  for (int k = 0; k < STORE_BOOKMARKS; ++k) s->marks[MARK_BOOKMARK + k] = STORE_BODY_START;
+  settle_at(s, out->cursor >= 0 ? out->cursor : STORE_BODY_START);
+  return STORE_OK;
+}
+
 void store_set_header(DocumentStore* s, const char header[STORE_HEADER_SIZE]) {
   std::memcpy(s->header, header, STORE_HEADER_SIZE);
 }

@@ -50,6 +50,7 @@ constexpr int STORE_REFUSED = 3;     // the loaded bytes are no document body (s
 constexpr int STORE_NO_MEMORY = -1;
 constexpr int STORE_BAD_RANGE = -2;  // offsets outside the document, or bytes a body may not hold
 constexpr int STORE_TOO_BIG = -3;    // more than STORE_SIZE_CAP bytes
+constexpr int STORE_IO_FAILED = -4;  // the working copy or its journal could not be read
 
 // How an edit moves the block marks (bookmarks always follow the cells).
 enum : int {
@@ -114,6 +115,12 @@ void store_load_begin(DocumentStore* s, StoreLoad* load);
 // empty. header_length (may be null) gets how many header bytes were read
 // (64 for any document; less for an empty or cut file).
 [[nodiscard]] int store_load_end(StoreLoad* load, int32_t lines_per_page, int64_t* header_length);
+// A resume: the working copy on disk and the edits its journal holds
+// (s->journal, opened). *load tells of a refused byte; out says what was
+// found (edit_journal's RESUME_*). The position goes to where the last
+// edit left the cursor, or to the first line. STORE_OK, STORE_REFUSED,
+// STORE_TOO_BIG, STORE_NO_MEMORY or STORE_IO_FAILED.
+[[nodiscard]] int store_resume(DocumentStore* s, StoreLoad* load, ResumeResult* out);
 // Puts a header in place (a new document's, or the padding of a short one).
 void store_set_header(DocumentStore* s, const char header[STORE_HEADER_SIZE]);
 
