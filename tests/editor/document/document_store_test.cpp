@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editor/document/document_store.h"
-#include "tests/document/reference_document.h"
+#include "tests/editor/document/reference_document.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The body in chunks and its index: answers at page and line boundaries
 // from a table, and random edits over many chunks compared after each one
-// with the plain reference (tests/document/reference_body.h).
+// with the plain reference (tests/editor/document/reference_body.h).
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "editor/document/body_text.h"
-#include "tests/document/reference_body.h"
+#include "tests/editor/document/reference_body.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/document/reference_body.h"
+#include "tests/editor/document/reference_body.h"
 
 namespace reference {
 
