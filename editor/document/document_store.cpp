@@ -440,23 +440,25 @@ int store_update_page_count(DocumentStore* s) {
   return store_replace(s, DOC_PAGE_COUNT_OFFSET, DOC_PAGE_COUNT_OFFSET + 4, digits, 4, &edit);
 }
 
-int store_undo(DocumentStore* s, int* kind) {
-  const HistoryStep* step = history_to_undo(&s->history);
+namespace {
+
+int undo_or_redo(DocumentStore* s, int* kind, int redo) {
+  const HistoryStep* step = redo ? history_to_redo(&s->history) : history_to_undo(&s->history);
   if (step == nullptr) return STORE_NOTHING;
   *kind = step->kind;
-  int rc = take_step(s, step, 0);
-  if (rc >= 0) history_undone(&s->history);
+  int rc = take_step(s, step, redo);
+  if (rc >= 0) {
+    if (redo) history_redone(&s->history);
+    else history_undone(&s->history);
+  }
   return rc;
 }
 
-int store_redo(DocumentStore* s, int* kind) {
-  const HistoryStep* step = history_to_redo(&s->history);
-  if (step == nullptr) return STORE_NOTHING;
-  *kind = step->kind;
-  int rc = take_step(s, step, 1);
-  if (rc >= 0) history_redone(&s->history);
-  return rc;
-}
+}  // namespace
+
+int store_undo(DocumentStore* s, int* kind) { return undo_or_redo(s, kind, 0); }
+
+int store_redo(DocumentStore* s, int* kind) { return undo_or_redo(s, kind, 1); }
 
 void store_end_history(DocumentStore* s) { history_clear(&s->history); }
 

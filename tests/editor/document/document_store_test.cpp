@@ -180,20 +180,13 @@ std::string run_commands(std::mt19937& rng, Pair p, int count) {
         }
         break;
       }
-      case 15: case 16: {
+      case 15: case 16: case 17: {
+        bool redo = rng() % 3 == 0;
         int kind = 0;
-        what = "undo";
-        int rc = store_undo(&p.s, &kind);
-        int expected = r.undo();
-        if ((rc == STORE_NOTHING) != (expected == 0) || (expected != 0 && kind != expected)) return "undo kind";
-        break;
-      }
-      case 17: {
-        int kind = 0;
-        what = "redo";
-        int rc = store_redo(&p.s, &kind);
-        int expected = r.redo();
-        if ((rc == STORE_NOTHING) != (expected == 0) || (expected != 0 && kind != expected)) return "redo kind";
+        what = redo ? "redo" : "undo";
+        int rc = redo ? store_redo(&p.s, &kind) : store_undo(&p.s, &kind);
+        int expected = redo ? r.redo() : r.undo();
+        if ((rc == STORE_NOTHING) != (expected == 0) || (expected != 0 && kind != expected)) return what + " kind";
         break;
       }
       case 18: {  // a whole-document change: blank cells before breaks removed
