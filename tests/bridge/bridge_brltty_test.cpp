@@ -314,6 +314,27 @@ TEST_F(BridgeWithBrltty, ReconnectsWhenBrlttyRestarts) {
   EXPECT_EQ(zodi_test::read_file(doc), zodi_test::make_document(cells("ABC") + "\r\n"));
 }
 
+// A BRLTTY that stops answering (stopped, hung) holds no exit of the
+// bridge: SIGTERM ends it, whether it was showing cells to BRLTTY or still
+// connecting to it.
+TEST_F(BridgeWithBrltty, EndsOnSigtermWhenBrlttyStopsAnswering) {
+  start_bridge();
+  start_editor(cells("ABC") + "\r\n");
+  ASSERT_TRUE(wait_shown("ABC", 0));
+  brltty.signal(SIGSTOP);
+  editor.send(zodi_test::keys::kRight);  // a cursor packet for the bridge to show
+  pump(500);
+  bridge.signal(SIGTERM);
+  EXPECT_EQ(bridge.wait_exit(kWaitMs), 0) << bridge.output();
+
+  // Started while BRLTTY does not answer: it hangs in the greeting.
+  start_bridge();
+  pump(500);
+  bridge.signal(SIGTERM);
+  EXPECT_EQ(bridge.wait_exit(kWaitMs), 0) << bridge.output();
+  brltty.signal(SIGCONT);
+}
+
 // The editor's second dot layout (-k=1) with the bridge told the same.
 TEST_F(BridgeWithBrltty, ShowsTheColumnLayoutWhenToldIt) {
   start_bridge({"--width", "40", "--layout", "1"});

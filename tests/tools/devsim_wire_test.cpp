@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "tests/support/temp_dir.h"
 #include "tools/devsim/device_wire.h"
@@ -273,6 +275,20 @@ TEST(SimLink, ListensOnlyWhereNothingElseIs) {
   ASSERT_TRUE(zodi_test::write_file(path, "other"));
   sim_unlisten(third, path.c_str());
   EXPECT_EQ(zodi_test::read_file(path), "other");
+}
+
+// A peer that stops reading holds a writer no longer than the bound: the
+// line counts as closed, and whatever fitted was written.
+TEST(SimLink, WriteToAPeerThatReadsNothingEnds) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  std::vector<uint8_t> lots(16 << 20, 0x55);
+  EXPECT_EQ(sim_write(pair[0], lots.data(), static_cast<int>(lots.size())), -1);
+  uint8_t one = 0x2A;
+  std::signal(SIGPIPE, SIG_IGN);  // as the simulator and the bridge have it
+  sim_close(pair[1]);
+  EXPECT_EQ(sim_write(pair[0], &one, 1), -1);  // and a closed one at once
+  sim_close(pair[0]);
 }
 
 }  // namespace

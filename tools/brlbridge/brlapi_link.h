@@ -6,10 +6,13 @@
 // caller then closes and connects again.
 //
 // State owned: none; the caller owns the BrlLink (its BrlAPI handle).
-// Invariants: tty mode is entered only on an open connection and is always
-// left before the connection closes; after brl_close the link holds no
-// handle and can connect again.
-// Calls: BrlAPI (libbrlapi), the standard library.
+// Invariants: tty mode is entered only on an open connection and is left
+// before the connection closes, unless the connection is lost; no call
+// waits longer than about two seconds for BRLTTY (one that did counts as
+// the end of the connection: BRL_CLOSED, or BRL_FAILED from brl_open); after
+// brl_close the link holds no handle and can connect again.
+// Calls: BrlAPI (libbrlapi), the standard library, POSIX (an interval
+// timer and SIGALRM, which it owns, to bound every wait for BRLTTY).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,7 @@ struct BrlLink {
   void* handle;      // BrlAPI's handle, nullptr when closed
   int fd;            // the connection's descriptor, -1 when closed
   bool tty_mode;     // the display is taken
+  bool lost;         // a request went unanswered: the connection is dead
   int columns;       // cells of the display
   int rows;          // rows of the display
   uint8_t text_table[BRIDGE_TEXT_TABLE_SIZE];  // BRLTTY's dots of Latin-1 characters

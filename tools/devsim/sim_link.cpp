@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -127,14 +128,35 @@ int sim_read(int fd, uint8_t* buffer, int capacity, int timeout_ms) {
 }
 
 int sim_write(int fd, const uint8_t* bytes, int count) {
+  // Written without blocking, with a bound on the wait for room: a peer that
+  // stopped reading (stopped, hung) must not hold the writer for ever.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
   int done = 0;
+  int result = 0;
   while (done < count) {
     ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += static_cast<int>(n);
+    if (n > 0) {
+      done += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      result = -1;
+      break;
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    struct pollfd p = {fd, POLLOUT, 0};
+    if (waited >= SIM_WRITE_LIMIT_MS || poll(&p, 1, static_cast<int>(SIM_WRITE_LIMIT_MS - waited)) == 0) {
+      result = -1;
+      break;
+    }
   }
-  return 0;
+  fcntl(fd, F_SETFL, flags);
+  return result;
 }
 
 void sim_close(int fd) {

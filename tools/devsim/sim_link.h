@@ -35,7 +35,9 @@ int sim_open_line(const char* path);
 // the count, 0 when nothing came in time, -1 when the line closed.
 int sim_read(int fd, uint8_t* buffer, int capacity, int timeout_ms);
 
-// Writes all bytes. Returns 0, or -1 when the line closed.
+// Writes all bytes. Returns 0, or -1 when the line closed or the peer has
+// taken nothing for SIM_WRITE_LIMIT_MS (it stopped reading).
+constexpr int SIM_WRITE_LIMIT_MS = 2000;
 int sim_write(int fd, const uint8_t* bytes, int count);
 
 void sim_close(int fd);
