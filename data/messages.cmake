@@ -14,13 +14,14 @@ if(NOT ZODI_FUZZ)
   endif()
 endif()
 
-# The commented example configuration, as the Shift-JIS text file the editor
-# reads (its option lines are all switched off).
+# The commented example configuration, as it is written: UTF-8 text that
+# any Linux editor shows (the reader looks only at its option lines, which
+# are ASCII in every encoding), with its option lines all switched off.
 if(NOT ZODI_FUZZ)
   add_custom_command(
     OUTPUT ${ZODI_KIT_DIR}/zodi.cfg
-    COMMAND zodi-msgtool --text ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg ${ZODI_KIT_DIR}/zodi.cfg
-    DEPENDS zodi-msgtool ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg ${ZODI_KIT_DIR}/zodi.cfg
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zodi.cfg
     COMMENT "Writing the example configuration")
   add_custom_target(zodi_config_example ALL DEPENDS ${ZODI_KIT_DIR}/zodi.cfg)
 endif()

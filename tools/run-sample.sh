@@ -16,5 +16,8 @@ for f in zodi.msg zodi.kgs zodi.dic zodikey.dic zodikan.dic; do
   cp "$kit/$f" "$run/$f"
 done
 cp "$kit/sample.zdi" "$run/sample.zdi"
+# The example configuration, once: what the settings screen's W writes there
+# is kept from one run to the next.
+[ -f "$run/zodi.cfg" ] || cp "$kit/zodi.cfg" "$run/zodi.cfg"
 cd "$run"
 ZODI_BASE="$run/zodi." exec "$kit/zodi" sample.zdi

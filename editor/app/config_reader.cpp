@@ -18,13 +18,54 @@
 namespace {
 
 constexpr int CONFIG_LINE_CAP = 512;  // a line is read in pieces of 511 characters
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
-// One line (or piece) without its line feed; false at the end.
+// One line (or piece) without its line feed; false at the end. A UTF-8
+// byte order mark before the first line is no part of it.
 bool read_config_line(FILE* f, char* line) {
+  bool first = std::ftell(f) == 0;
   if (std::fgets(line, CONFIG_LINE_CAP, f) == nullptr) return false;
+  if (first && std::strncmp(line, UTF8_BOM, 3) == 0) std::memmove(line, line + 3, std::strlen(line + 3) + 1);
   size_t n = std::strlen(line);
   if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
   return true;
+}
+
+// The kit ships its configuration as UTF-8; one from a DOS kit is
+// Shift-JIS. Option names and numbers are ASCII in both, so only a "-o="
+// name needs to know: 1 when the whole file is valid UTF-8 (the file is
+// rewound after the look).
+bool file_is_utf8(FILE* f) {
+  int need = 0;  // continuation bytes still due
+  int c;
+  bool valid = true;
+  while (valid && (c = std::fgetc(f)) != EOF) {
+    if (need > 0) {
+      valid = (c & 0xC0) == 0x80;
+      --need;
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      need = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    } else {
+      valid = c < 0x80;
+    }
+  }
+  std::rewind(f);
+  return valid && need == 0;
+}
+
+// Applies an option line; a "-o=" name of a Shift-JIS file is first turned
+// into UTF-8, the encoding of this system's file names.
+int apply_config_line(const char* line, bool utf8) {
+  if (utf8 || std::strncmp(line, "-o=", 3) != 0) return apply_option(line);
+  static char converted[3 + SJIS_UTF8_MAX_GROWTH * CONFIG_LINE_CAP];
+  SjisTranscoder t;
+  sjis_transcoder_reset(&t);
+  size_t n = std::strlen(line + 3);
+  size_t out = sjis_to_utf8(&t, line + 3, n, converted + 3, sizeof converted - 4);
+  out += sjis_transcoder_finish(&t, converted + 3 + out, sizeof converted - 4 - out);
+  std::memcpy(converted, "-o=", 3);
+  converted[3 + out] = '\0';
+  return apply_option(converted);
 }
 
 // 32-bit signed arithmetic that wraps as the original did, without undefined
@@ -66,8 +107,9 @@ void load_config(int which) {
   if (f == nullptr) return;
   char line[CONFIG_LINE_CAP];
   int16_t device_was_on = settings.device_on;
+  bool utf8 = file_is_utf8(f);
   while (read_config_line(f, line)) {
-    if (apply_option(line) < 0) show_message(13);
+    if (apply_config_line(line, utf8) < 0) show_message(13);
   }
   apply_device_rules(device_was_on);
   std::rewind(f);

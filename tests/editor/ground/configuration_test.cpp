@@ -159,6 +159,32 @@ TEST_F(Configuration, LongLinesAreReadInPiecesAndCarriageReturnsDropped) {
   EXPECT_EQ(settings.lines_per_page, 9);
 }
 
+// The kit ships the file as UTF-8 with LF (a byte order mark is no part of
+// the first line); a DOS kit's is Shift-JIS with CR LF, and a "-o=" name in
+// it becomes the UTF-8 name of this system.
+TEST_F(Configuration, BothEncodingsAreRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* document;  // UTF-8
+  } cases[] = {
+      {"UTF-8 with a byte order mark and LF",
+       "\xEF\xBB\xBF-m=20\n設定の例\n -p=9\n-p=12\n-o=本.zdi\n", "本.zdi"},
+      {"Shift-JIS with CR LF",
+       "\x90\xdd\x92\xe8\r\n-m=20\r\n-p=12\r\n-o=\x96\x7b.zdi\r\n", "本.zdi"},
+      {"ASCII name", "-m=20\r\n-p=12\r\n-o=book.zdi\r\n", "book.zdi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_settings();
+    write_cfg(c.text);
+    load_config(CONFIG_FILE);
+    EXPECT_EQ(settings.cells_per_line, 20);
+    EXPECT_EQ(settings.lines_per_page, 12);
+    EXPECT_STREQ(document_name, c.document);
+  }
+}
+
 TEST_F(Configuration, TooLongDocumentNameIsRefused) {
   ASSERT_EQ(set_text(document_name, NAME_CAP, "keep.zdi"), 0);
   EXPECT_EQ(apply_option(("-o=" + std::string(NAME_CAP, 'n')).c_str()), -1);
