@@ -204,6 +204,40 @@ int console_codeset() {
   return console.codeset;
 }
 
+const char* console_name_text(const char* name, char* out, size_t cap) {
+  if (cap == 0) return out;
+  out[0] = '\0';
+  if (console_codeset() == CONSOLE_CODESET_SJIS) {
+    snprintf(out, cap, "%s", name);
+    return out;
+  }
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  char* ip = const_cast<char*>(name);
+  size_t il = strlen(name);
+  char* op = out;
+  size_t ol = cap - 1;
+  while (il > 0 && ol > 0) {
+    if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG || ol == 0) break;
+    // A byte that is no UTF-8, or a character Shift-JIS lacks.
+    unsigned char c = static_cast<unsigned char>(*ip);
+    size_t skip = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (cd == reinterpret_cast<iconv_t>(-1)) skip = 1;
+    if (skip > il) skip = il;
+    if (cd == reinterpret_cast<iconv_t>(-1) && c < 0x80) {
+      *op++ = static_cast<char>(c);
+    } else {
+      *op++ = '?';
+    }
+    ol--;
+    ip += skip;
+    il -= skip;
+  }
+  *op = '\0';
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return out;
+}
+
 void console_set_ambiguous_width(int columns) {
   console.ambiguous_width = columns == 1 ? 1 : 2;
   console.transcoder.ambiguous_width = console.ambiguous_width;

@@ -47,6 +47,13 @@ int console_codeset();
 void console_set_ambiguous_width(int columns);
 int console_ambiguous_width();
 
+// A file name (bytes as the system keeps them, UTF-8) as text for the
+// console: Shift-JIS when the console transcodes from Shift-JIS, so that
+// the name comes out as it is; unchanged when the console is Shift-JIS
+// itself. A character Shift-JIS has not becomes "?". Returns out (cap
+// bytes, always NUL-terminated).
+const char* console_name_text(const char* name, char* out, size_t cap);
+
 // Autowrap of the terminal off (0) or on (1); whenever it was switched off,
 // it is switched on again at exit. Nothing is written when the state stays.
 void console_set_autowrap(int on);

@@ -1,4 +1,5 @@
 // The editor's entry (see program_entry.h).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -20,6 +21,7 @@
 #include "platform/console_out.h"
 #include "platform/console_terminal.h"
 #include "platform/file.h"
+#include "platform/file_access.h"
 #include "platform/file_lock.h"
 #include "platform/program_path.h"
 
@@ -39,14 +41,6 @@ int read_area(FILE* f, unsigned char* area, int cap) {
   return static_cast<int>(n);
 }
 
-// Opens prefix + suffix with mode. nullptr when it cannot be opened or the
-// name does not fit.
-FILE* open_named(const char* prefix, const char* suffix, const char* mode) {
-  char name[NAME_CAP];
-  if (build_name(name, NAME_CAP, prefix, suffix) != 0) return nullptr;
-  return dos_fopen(name, mode);
-}
-
 // Echo of typed lines: whatever the program printed goes out first.
 void echo_through_console(const char* bytes, size_t n) {
   console_flush();
@@ -62,30 +56,73 @@ bool argument_is(const char* arg, const char* a, const char* b) {
   return strcasecmp(arg, a) == 0 || strcasecmp(arg, b) == 0;
 }
 
+// Messages of the start-up's failures and of a document that cannot be
+// written.
+enum : int {
+  MSG_NOT_OPENED = 13,
+  MSG_FILE_REASON = 176,       // format: s, the file's name; s, why it failed
+  MSG_READ_ONLY_FORCED = 177,  // the document cannot be written: opened read-only
+  MSG_NOT_A_FILE = 178,        // the reason for a name that is a folder or a device
+};
+
 // A start-up failure: message 13 and the mode ends.
 int fail() {
-  show_message(13);
+  show_message(MSG_NOT_OPENED);
   ProgramMode = MODE_END;
   return -1;
+}
+
+// A start-up failure on a file: its name and the system's reason (errno at
+// the call, or reason when given), then message 13.
+int fail_on(const char* file, const char* reason = nullptr) {
+  char why[256];
+  std::snprintf(why, sizeof why, "%s", reason != nullptr ? reason : std::strerror(errno));
+  char shown[2 * NAME_CAP];
+  show_formatted(MSG_FILE_REASON, console_name_text(file, shown, sizeof shown), why);
+  return fail();
+}
+
+// Opens prefix + suffix with mode; a failure names the file.
+FILE* open_named_or_fail(const char* prefix, const char* suffix, const char* mode, int* failed) {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prefix, suffix) != 0) {
+    *failed = fail();
+    return nullptr;
+  }
+  FILE* f = dos_fopen(name, mode);
+  if (f == nullptr) *failed = fail_on(name);
+  return f;
+}
+
+// A name that is there but no file (a folder, a device) is no document.
+bool names_no_file(const char* name) { return file_exists(name) && !file_is_regular(name); }
+
+// The text of message 178, for fail_on.
+const char* not_a_file_reason(char* out, int cap) {
+  std::snprintf(out, static_cast<size_t>(cap), "%s", get_message(MSG_NOT_A_FILE));
+  return out;
 }
 
 // Steps 4 to 19 of the start-up; -1 when it failed (the message shown, or
 // a check refused the document with its own message).
 int start_up(int argc, char** argv) {
   char name[NAME_CAP];
-  if (build_name(name, NAME_CAP, prog_base, "kgs") != 0 || open_device_messages(name) != 0) return fail();
+  if (build_name(name, NAME_CAP, prog_base, "kgs") != 0) return fail();
+  if (open_device_messages(name) != 0) return fail_on(name);
   show_message(12);
   show_message(90);
 
-  FILE* cells = open_named(prog_base, "dic", "rb");
-  FILE* keys = open_named(prog_dir, "zodikey.dic", "rb");
+  int failed = 0;
+  FILE* cells = open_named_or_fail(prog_base, "dic", "rb", &failed);
+  FILE* keys = cells ? open_named_or_fail(prog_dir, "zodikey.dic", "rb", &failed) : nullptr;
   int loaded = cells && keys ? load_dictionaries(cells, keys) : -1;
   if (cells) std::fclose(cells);
   if (keys) std::fclose(keys);
+  if (failed) return failed;
   if (loaded != 0) return fail();
 
-  kanji_file = open_named(prog_dir, "zodikan.dic", "rb");
-  if (kanji_file == nullptr) return fail();
+  kanji_file = open_named_or_fail(prog_dir, "zodikan.dic", "rb", &failed);
+  if (kanji_file == nullptr) return failed;
   if (load_kanji_dictionary(kanji_file) != KANJI_OK) return fail();
 
   load_config(CONFIG_FILE);
@@ -101,15 +138,23 @@ int start_up(int argc, char** argv) {
   }
   if (document_name[0] == '\0' && build_name(document_name, NAME_CAP, prog_base, "zdi") != 0) return fail();
 
+  char reason[256];
+  if (names_no_file(document_name)) return fail_on(document_name, not_a_file_reason(reason, sizeof reason));
   doc_file = open_or_create(document_name, 1);
-  if (doc_file == nullptr) return fail();
+  if (doc_file == nullptr) return fail_on(document_name);
+  // A document that could never be saved is only read: no edit is taken
+  // that would be lost.
+  if (!read_only && !file_may_replace(document_name)) {
+    read_only = 1;
+    show_message(MSG_READ_ONLY_FORCED);
+  }
   if (keep_work && work_lock.created) {
     // There was no working copy to keep: the empty one the lock made goes.
     if (build_name(name, NAME_CAP, prog_base, "zdj") == 0) file_delete(name);
     return fail();
   }
-  work_file = open_named(prog_base, "zdj", keep_work ? "r+b" : "w+b");
-  if (work_file == nullptr) return fail();
+  work_file = open_named_or_fail(prog_base, "zdj", keep_work ? "r+b" : "w+b", &failed);
+  if (work_file == nullptr) return failed;
   if (!keep_work && copy_file(doc_file, work_file) != WORK_OK) return fail();
 
   std::rewind(work_file);
@@ -118,13 +163,14 @@ int start_up(int argc, char** argv) {
   // has said so), editing goes on: the working copy has the header, and the
   // document gets it with the first save.
   if (file_length(doc_file) == 0) (void)write_back(0);
-  show_formatted(80, document_name);
+  char shown[2 * NAME_CAP];
+  show_formatted(80, console_name_text(document_name, shown, sizeof shown));
   show_message(read_only ? 81 : 82);
   if (check_work_body() != WORK_OK) return -1;
   locate_offset(resume_position);
 
-  scratch_file = open_named(prog_base, "tmp", "w+b");
-  if (scratch_file == nullptr) return fail();
+  scratch_file = open_named_or_fail(prog_base, "tmp", "w+b", &failed);
+  if (scratch_file == nullptr) return failed;
   return 0;
 }
 
@@ -164,8 +210,8 @@ void close_file(FILE** f) {
   *f = nullptr;
 }
 
-// The shutdown, in its fixed order.
-void shut_down() {
+// The shutdown, in its fixed order. 0 when it did all it had to.
+int shut_down() {
   if (settings.device_on) {
     cursor_col = 0;
     line_buffer[0] = '\0';
@@ -180,6 +226,7 @@ void shut_down() {
     char name[NAME_CAP];
     if (build_name(name, NAME_CAP, prog_base, "tmp") == 0) file_delete(name);
   }
+  int rc = 0;
   if (settings.keep_log == 1) write_log();
   flush_keyboard(0);
   close_file(&kanji_file);
@@ -187,6 +234,7 @@ void shut_down() {
   close_file(&work_file);
   close_messages();
   console_flush();
+  return rc;
 }
 
 }  // namespace
@@ -197,13 +245,13 @@ int run_editor(int argc, char** argv) {
   terminal_start();
   if (program_base(prog_base, NAME_CAP) != 0 || program_dir(prog_dir, NAME_CAP) != 0) {
     std::fprintf(stderr, "zodi: the program's path is too long\n");
-    return 0;
+    return EXIT_NOT_DONE;
   }
   char name[NAME_CAP];
   if (build_name(name, NAME_CAP, prog_base, "msg") != 0 || open_catalogue(name) != 0) {
     // Without the catalogue there is no text to show but this.
-    std::fprintf(stderr, "zodi: cannot open the message catalogue %smsg\n", prog_base);
-    return 0;
+    std::fprintf(stderr, "zodi: cannot open the message catalogue %smsg: %s\n", prog_base, std::strerror(errno));
+    return EXIT_NOT_DONE;
   }
   if (argc >= 2 && std::strcmp(argv[1], "/?") == 0) {
     show_help();
@@ -220,17 +268,20 @@ int run_editor(int argc, char** argv) {
     show_message(0);
     close_messages();
     console_flush();
-    return 0;
+    return EXIT_NOT_DONE;
   }
+  int status = EXIT_DONE;
   if (start_up(argc, argv) == 0) {
     for (;;) {
       if (mode_loop() == LOOP_ABORTED) break;
       if (end_of_editing()) break;
     }
+  } else {
+    status = EXIT_NOT_DONE;
   }
-  shut_down();
+  if (shut_down() != 0 || document_save_failed()) status = EXIT_NOT_DONE;
   file_lock_release(&work_lock);
-  return 0;
+  return status;
 }
 
 int load_dictionaries(FILE* cell_file, FILE* key_file) {

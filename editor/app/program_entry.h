@@ -6,15 +6,21 @@
 //
 // State: none of its own beyond the shared editor state.
 // Invariants: every path ends through the shutdown step (except "/?", which
-// opened nothing but the catalogue) and returns 0; a start-up failure shows
-// message 13 and never asks the end-of-editing question.
+// opened nothing but the catalogue); a start-up failure names the file and
+// the system's reason, shows message 13 and never asks the end-of-editing
+// question. The exit status says whether the editor did what it was asked:
+// EXIT_NOT_DONE when it could not start, or when a save of the document
+// failed and none succeeded after it.
 // Calls: everything the start-up names, the mode loop, working_copy,
 // log_backup, the device link, the line display, platform.
 #pragma once
 
 #include <cstdio>
 
-// The program: argv as main receives it. Always returns 0.
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_NOT_DONE = 1;
+
+// The program: argv as main receives it. Returns the exit status.
 int run_editor(int argc, char** argv);
 
 // Reads the open cell and key dictionaries whole into their areas, each

@@ -121,9 +121,21 @@ int16_t compare_files(FILE* a, FILE* b) {
   return result;
 }
 
+// 1 while the last save of the document the user asked for failed.
+static int save_failed = 0;
+
+int document_save_failed() { return save_failed; }
+
+// replace_document, noting whether the save the user asked for was done.
+static int save_as_asked() {
+  int rc = replace_document();
+  save_failed = rc != WORK_OK;
+  return rc;
+}
+
 int write_back(int with_backup) {
   if (with_backup && settings.backup_on_save == 1) make_backup();
-  if (replace_document() != WORK_OK) {
+  if (save_as_asked() != WORK_OK) {
     show_message(13);
     return WORK_FAILED;
   }
@@ -135,7 +147,7 @@ void save_document() {
   long keep = std::ftell(work_file);
   update_work_page_count();
   std::fseek(work_file, keep, SEEK_SET);
-  if (replace_document() != WORK_OK) {
+  if (save_as_asked() != WORK_OK) {
     show_message(13);
   } else {
     show_message(8);

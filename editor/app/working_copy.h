@@ -3,8 +3,9 @@
 // another document (open_document), and the editor's checks of the working
 // copy's header and body with their messages.
 //
-// State: none of its own; it works on doc_file, work_file, document_name and
-// read_only (editor_state.h).
+// State: whether the last save the user asked for failed (for the exit
+// status); it works on doc_file, work_file, document_name and read_only
+// (editor_state.h).
 // Invariants: the document is replaced only by a complete, flushed copy: on
 // any failure the old document and the working copy are kept and message 13
 // is shown; a read-only document is never written.
@@ -18,6 +19,10 @@
 #include <cstdio>
 
 #include "platform/file.h"
+
+// 1 while the last save of the document (F8 or the end's Enter) failed and
+// no later one succeeded.
+int document_save_failed();
 
 // Result codes of the operations that can fail.
 constexpr int WORK_OK = 0;

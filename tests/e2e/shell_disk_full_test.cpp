@@ -70,7 +70,7 @@ TEST_F(SmallDisk, SaveAndEndLeaveTheOldDocumentWhole) {
   s.type(keys::kEsc);
   ASSERT_TRUE(s.wait_for(kit_message(9)));
   s.type(keys::kEsc);
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);  // the save asked for was never done
   EXPECT_EQ(read_file(doc), old);
   EXPECT_EQ(entries(), 1);
   std::string work = read_file(s.folder().work_copy());

@@ -51,7 +51,7 @@ TEST(ShellStartup, HelpWorksWithoutTheOtherDataFiles) {
   EXPECT_FALSE(zodi_test::file_exists(s.folder().work_copy()));
 }
 
-TEST(ShellStartup, MissingDataFileStopsWithMessage13) {
+TEST(ShellStartup, MissingDataFileStopsWithItsNameAndMessage13) {
   for (const char* missing : {"zodi.kgs", "zodi.dic", "zodikey.dic", "zodikan.dic"}) {
     EditorSession s({missing});
     std::string doc = make_document("A B \r\n");
@@ -59,7 +59,9 @@ TEST(ShellStartup, MissingDataFileStopsWithMessage13) {
     ASSERT_TRUE(s.start({"book.zdi"}));
     EXPECT_TRUE(s.wait_for(kit_message(13))) << missing;
     EXPECT_TRUE(s.wait_for(kit_message(0))) << missing;
-    EXPECT_EQ(s.finish(), 0) << missing;
+    EXPECT_TRUE(s.screen().contains(kit_message(176, {s.folder().file(missing), "No such file or directory"})))
+        << missing << s.screen().text();
+    EXPECT_EQ(s.finish(), 1) << missing;
     EXPECT_EQ(read_file(s.folder().file("book.zdi")), doc) << missing;
     EXPECT_FALSE(s.screen().contains(kit_message(9))) << missing;
   }
@@ -69,7 +71,7 @@ TEST(ShellStartup, NoCatalogueSaysSoAndEnds) {
   EditorSession s({"zodi.msg"});
   ASSERT_TRUE(s.start({}));
   EXPECT_TRUE(s.run().wait_output("message catalogue"));
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);
 }
 
 TEST(ShellStartup, ReadOnlySwitchInEitherCase) {
@@ -108,7 +110,7 @@ TEST(ShellStartup, RefusedHeaderOrBodyLeavesTheDocumentAsItWas) {
     ASSERT_TRUE(s.start({"book.zdi"}));
     EXPECT_TRUE(s.wait_for(c.message)) << c.name;
     EXPECT_TRUE(s.wait_for(kit_message(0))) << c.name;
-    EXPECT_EQ(s.finish(), 0) << c.name;
+    EXPECT_EQ(s.finish(), 1) << c.name;
     EXPECT_EQ(read_file(s.folder().file("book.zdi")), c.doc) << c.name;
     EXPECT_FALSE(s.screen().contains(kit_message(9))) << c.name;
   }
@@ -136,7 +138,7 @@ TEST(ShellStartup, UnreadableExistingDocumentIsNeverCreatedAnew) {
   chmod(s.folder().file("book.zdi").c_str(), 0200);
   ASSERT_TRUE(s.start({"book.zdi"}));
   EXPECT_TRUE(s.wait_for(kit_message(13)));
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);
   chmod(s.folder().file("book.zdi").c_str(), 0600);
   EXPECT_EQ(read_file(s.folder().file("book.zdi")), doc);
 }
@@ -159,7 +161,7 @@ TEST(ShellStartup, TerminalIsRestoredAfterEndFailureAndSigterm) {
   {
     EditorSession s({"zodi.dic"});
     ASSERT_TRUE(s.start({}));
-    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.finish(), 1);
     EXPECT_TRUE(same_modes(s.run())) << "after a failed start";
   }
   {

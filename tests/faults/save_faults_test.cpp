@@ -49,6 +49,7 @@ struct Outcome {
   int status;
   std::string doc, backup, log, work;
   bool reported;
+  bool save_refused;   // message 13: the document's save itself failed
   std::string failed;  // the step that did not come, when the run broke off
 };
 
@@ -86,7 +87,7 @@ Outcome run(long limit, Fault fault, bool at_end) {
   if (fault == Fault::kFull) signal(SIGXFSZ, SIG_IGN);
   bool started = s.start({"book.zdi"});
   signal(SIGXFSZ, SIG_DFL);
-  Outcome o{-2, "", "", "", "", false, ""};
+  Outcome o{-2, "", "", "", "", false, false, ""};
   auto broke_off = [&](const char* step) {
     o.failed = step;
     return o;
@@ -108,8 +109,8 @@ Outcome run(long limit, Fault fault, bool at_end) {
     for (int waited = 0; waited < 5000 && !o.reported; waited += 50) {
       s.run().pump(50);
       const std::string screen = s.screen().text();
-      o.reported = screen.find(kit_message(13)) != std::string::npos ||
-                   screen.find(kit_message(157)) != std::string::npos;
+      o.save_refused = screen.find(kit_message(13)) != std::string::npos;
+      o.reported = o.save_refused || screen.find(kit_message(157)) != std::string::npos;
     }
     // Room again: editing goes on and ends without writing.
     struct rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
@@ -173,7 +174,9 @@ TEST(SaveFaults, AFullDiskDuringTheSaveIsReportedAndLosesNothing) {
   for (bool at_end : {false, true}) {
     for (long limit : cut_points()) {
       Outcome o = run(limit, Fault::kFull, at_end);
-      EXPECT_EQ(o.status, 0) << limit;
+      // A failed save of the document ends with status 1; a line that could
+      // not be written back keeps cell entry open, and the save never began.
+      EXPECT_EQ(o.status, o.save_refused ? 1 : 0) << limit;
       EXPECT_TRUE(o.reported) << "no failure shown at limit " << limit << (at_end ? " at the end" : " on F8");
       expect_nothing_lost(o, limit);
       EXPECT_TRUE(o.doc == kOld) << "document: " << describe(o.doc) << " at limit " << limit;

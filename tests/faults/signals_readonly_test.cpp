@@ -1,7 +1,7 @@
 // Stop signals and read-only places: SIGTERM and SIGHUP while a line is
 // being edited restore the terminal and keep the edit in the working copy;
-// a read-only document and a read-only kit folder give message 13 and
-// change nothing. Read-only means a read-only filesystem when the test runs
+// a document on a read-only filesystem opens read-only, and a read-only kit
+// folder gives message 13 and status 1; nothing changes. Read-only means a read-only filesystem when the test runs
 // as root (root writes through file modes), else the file modes.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -82,7 +82,9 @@ class ReadOnlyFolder {
   bool mounted_ = false;
 };
 
-TEST(ReadOnly, ADocumentThatCannotBeWrittenGivesMessage13AndKeepsTheWork) {
+// A document that could never be saved opens read-only and says so: no edit
+// is taken that would be lost.
+TEST(ReadOnly, ADocumentThatCannotBeWrittenOpensReadOnly) {
   EditorSession s;
   zodi_test::TempDir shelf;
   std::string doc = shelf.file("book.zdi");
@@ -91,21 +93,16 @@ TEST(ReadOnly, ADocumentThatCannotBeWrittenGivesMessage13AndKeepsTheWork) {
   ReadOnlyFolder sealed(shelf.path());
   if (!sealed.seal()) GTEST_SKIP() << "cannot make a read-only folder here";
   ASSERT_TRUE(s.start({doc}));
-  ASSERT_TRUE(s.wait_for(kit_message(2)));
+  ASSERT_TRUE(s.wait_for(kit_message(177)));
+  EXPECT_TRUE(s.screen().contains(kit_message(81)));
   s.type("f.");
-  ASSERT_TRUE(s.wait_for("あ"));
+  EXPECT_TRUE(s.wait_for(kit_message(158)));  // the edit is refused
   s.type(keys::F(8));
-  EXPECT_TRUE(s.wait_for(kit_message(13)));
   s.type(keys::kEsc);
-  ASSERT_TRUE(s.wait_for(kit_message(9)));
-  s.type(keys::kEnter);  // the end's rewrite fails the same way; editing goes on
-  EXPECT_TRUE(s.wait_for(kit_message(13)));
-  s.type(keys::kEsc);
-  ASSERT_TRUE(s.wait_for(kit_message(9)));
-  s.type(keys::kEsc);
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 0);  // nothing asked, nothing to write
+  EXPECT_FALSE(s.screen().contains(kit_message(9)));
   EXPECT_EQ(read_file(doc), kOld);
-  EXPECT_EQ(read_file(s.folder().work_copy()), make_document("A C \r\nD "));
+  EXPECT_EQ(read_file(s.folder().work_copy()), kOld);
 }
 
 TEST(ReadOnly, AKitFolderThatCannotBeWrittenGivesMessage13AtStart) {
@@ -115,7 +112,7 @@ TEST(ReadOnly, AKitFolderThatCannotBeWrittenGivesMessage13AtStart) {
   if (!sealed.seal()) GTEST_SKIP() << "cannot make a read-only folder here";
   ASSERT_TRUE(s.start({"book.zdi"}));
   EXPECT_TRUE(s.wait_for(kit_message(13)));
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);
   EXPECT_TRUE(same_modes(s.run()));
   EXPECT_EQ(read_file(s.folder().file("book.zdi")), kOld);
   EXPECT_FALSE(zodi_test::file_exists(s.folder().work_copy()));

@@ -44,7 +44,7 @@ TEST(TwoEditors, TheSecondOnTheSameKitEndsWithoutTouchingAnything) {
     zodi_test::PtyRunner second;
     ASSERT_TRUE(start_on_kit(second, first, args));
     EXPECT_TRUE(second.wait_for(kit_message(13))) << args[0];
-    EXPECT_EQ(second.wait_exit(5000), 0);
+    EXPECT_EQ(second.wait_exit(5000), 1);  // it could not start
     EXPECT_EQ(read_file(first.folder().work_copy()), work) << args[0];
     EXPECT_EQ(read_file(other), make_document("X Y Z \r\n"));
     EXPECT_FALSE(zodi_test::file_exists(fresh));  // not created
@@ -80,7 +80,7 @@ TEST(TwoEditors, ResumingAMissingWorkingCopyFailsAndCreatesNone) {
   ASSERT_TRUE(write_file(s.folder().log(), doc + ";64\r\n"));
   ASSERT_TRUE(s.start({".", "/T"}));
   EXPECT_TRUE(s.wait_for(kit_message(13)));
-  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.finish(), 1);
   EXPECT_FALSE(zodi_test::file_exists(s.folder().work_copy()));
   EXPECT_EQ(read_file(doc), make_document("A B C \r\n"));
 }

@@ -57,7 +57,10 @@ TEST(OptionLimits, EveryNumericOptionAtExtremeValuesRunsAndEnds) {
         std::string doc = s.folder().file("book.zdi");
         if (!fresh) write_file(doc, kDoc);
         ASSERT_TRUE(s.start({"book.zdi"}));
-        EXPECT_EQ(drive_and_end(s), 0);
+        // A new document's header holds widths of 0 to 99 only: with any
+        // other the header is refused and the editor cannot start.
+        bool header_refused = fresh && std::string(o) != "-q=" && std::string(v) != "0";
+        EXPECT_EQ(drive_and_end(s), header_refused ? 1 : 0);
         if (!fresh) {
           EXPECT_EQ(read_file(doc), kDoc);
         }
@@ -101,7 +104,7 @@ TEST(NameLimits, DocumentNamesAtAndBeyondTheirCapacity) {
     } else {
       EXPECT_TRUE(s.wait_for(kit_message(13)));
     }
-    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.finish(), c.opens ? 0 : 1);
     EXPECT_EQ(zodi_test::file_exists(doc), c.opens);
   }
 }
