@@ -2,6 +2,7 @@
 #include "embosser/emboss_document.h"
 
 #include "embosser/emboss_codes.h"
+#include "exchange/page_size.h"
 
 #include <climits>
 #include <cstring>
@@ -138,6 +139,64 @@ int emboss_read_header(EmbossSource* source, int kind, EmbossHeader* header) {
   return EMB_HEADER_OK;
 }
 
+namespace {
+
+// The survey's count of one BRF line and page.
+struct BrfCount {
+  long line_cells;    // cells of the line being read
+  bool line_begun;    // the line has a byte other than a form feed
+  bool after_line_end; // the line before it ended with LF
+  long page_lines;    // lines of the page being read
+};
+
+void count_line(EmbossBrfSurvey* survey, BrfCount* n) {
+  if (n->line_cells > survey->longest_line) survey->longest_line = n->line_cells;
+  n->page_lines++;
+  n->line_cells = 0;
+  n->line_begun = false;
+}
+
+void count_page(EmbossBrfSurvey* survey, BrfCount* n) {
+  if (n->page_lines > survey->longest_page) survey->longest_page = n->page_lines;
+  n->page_lines = 0;
+}
+
+}  // namespace
+
+int emboss_survey_brf(EmbossSource* source, EmbossBrfSurvey* survey, EmbossHeader* header) {
+  *survey = EmbossBrfSurvey{0, 0, 0, 0, 0};
+  BrfCount n{0, false, false, 0};
+  long file_line = 1, column = 0;
+  for (int c = emboss_next_byte(source); c >= 0 && c != BYTE_END_MARK; c = emboss_next_byte(source)) {
+    column++;
+    if (c == BYTE_LF) {
+      count_line(survey, &n);
+      n.after_line_end = true;
+      file_line++;
+      column = 0;
+    } else if (c == BYTE_FF) {
+      // A form feed alone after a line end only ends the page.
+      if (n.line_begun || !n.after_line_end) count_line(survey, &n);
+      count_page(survey, &n);
+      n.after_line_end = false;
+      column = 0;  // columns count from the page's start, as zodiconv counts them
+    } else if ((c >= 0x20 && c <= 0x7e) || c == BYTE_CR) {
+      if (c != BYTE_CR) n.line_cells++;
+      n.line_begun = true;
+    } else {
+      *survey = EmbossBrfSurvey{0, 0, file_line, column, c};
+      return EMB_HEADER_REFUSED;
+    }
+  }
+  if (n.line_begun) count_line(survey, &n);
+  count_page(survey, &n);
+  bool fallback = false;
+  header->lines_per_page = page_lines_for(survey->longest_page, &fallback);
+  header->format_code = 100 * page_cells_for(survey->longest_line) + header->lines_per_page;
+  header->page_count = 0;
+  return EMB_HEADER_OK;
+}
+
 int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line) {
   line->length = 0;
   line->has_ff = false;
@@ -166,16 +225,21 @@ int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line) {
   return any ? EMB_LINE_OK : EMB_LINE_END;
 }
 
-int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing) {
+namespace {
+
+// A text line of ".bse" or BRF: through its LF or FF, a long one in parts.
+// A 0x1A ends the line; ".bse" drops it and reads on, unless it ends the
+// body, while in a BRF it always ends the body (and stays).
+int read_text_line(EmbossSource* source, EmbossLine* line, bool continuing, bool mark_ends_body) {
   line->length = 0;
   line->has_ff = false;
   for (;;) {
     if (line->length == EMB_LINE_CAPACITY) return EMB_LINE_PARTIAL;
     int c = emboss_next_byte(source);
     if (c < 0 || c == BYTE_END_MARK) {
-      if (line->length > 0 || continuing) return EMB_LINE_OK;  // the mark is dropped
-      if (c == BYTE_END_MARK) unread_byte(source);  // the body has ended: it stays ended
-      return EMB_LINE_END;
+      bool ended = line->length == 0 && !continuing;
+      if (c == BYTE_END_MARK && (ended || mark_ends_body)) unread_byte(source);
+      return ended ? EMB_LINE_END : EMB_LINE_OK;
     }
     line->bytes[line->length++] = static_cast<uint8_t>(c);
     if (c == BYTE_LF) return EMB_LINE_OK;
@@ -184,6 +248,23 @@ int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing
       return EMB_LINE_OK;
     }
   }
+}
+
+}  // namespace
+
+int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing) {
+  return read_text_line(source, line, continuing, false);
+}
+
+int emboss_read_brf_line(EmbossSource* source, EmbossLine* line, bool continuing) {
+  return read_text_line(source, line, continuing, true);
+}
+
+bool emboss_take_form_feed(EmbossSource* source) {
+  int c = emboss_next_byte(source);
+  if (c == BYTE_FF) return true;
+  if (c >= 0) unread_byte(source);
+  return false;
 }
 
 namespace {
@@ -205,8 +286,8 @@ LineScan scan_in_hand(const EmbossSource* source) {
   return LineScan{stop, mark};
 }
 
-// One line of either kind, without keeping its bytes.
-int skip_line(EmbossSource* source, bool bse, bool* has_ff) {
+// One line of a body of the given kind, without keeping its bytes.
+int skip_line(EmbossSource* source, int kind, bool* has_ff) {
   *has_ff = false;
   bool any = false;
   for (;;) {
@@ -216,7 +297,7 @@ int skip_line(EmbossSource* source, bool bse, bool* has_ff) {
     if (scan.mark != nullptr) {
       bool line = any || scan.mark > start;
       // ".bse" drops a mark that ends a line; the mark that ends a body stays.
-      source->next = bse && line ? scan.mark + 1 : scan.mark;
+      source->next = kind == EMB_KIND_BSE && line ? scan.mark + 1 : scan.mark;
       return line ? EMB_LINE_OK : EMB_LINE_END;
     }
     if (scan.stop == source->end) {
@@ -227,16 +308,18 @@ int skip_line(EmbossSource* source, bool bse, bool* has_ff) {
     source->next = scan.stop + 1;
     *has_ff = *scan.stop == BYTE_FF;
     // A ".zdi" page break is FF and the byte after it.
-    if (*has_ff && !bse && emboss_next_byte(source) == BYTE_END_MARK) unread_byte(source);
+    if (*has_ff && kind == EMB_KIND_ZDI && emboss_next_byte(source) == BYTE_END_MARK) unread_byte(source);
     return EMB_LINE_OK;
   }
 }
 
 }  // namespace
 
-int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff) { return skip_line(source, false, has_ff); }
+int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff) { return skip_line(source, EMB_KIND_ZDI, has_ff); }
 
-int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) { return skip_line(source, true, has_ff); }
+int emboss_skip_bse_line(EmbossSource* source, bool* has_ff) { return skip_line(source, EMB_KIND_BSE, has_ff); }
+
+int emboss_skip_brf_line(EmbossSource* source, bool* has_ff) { return skip_line(source, EMB_KIND_BRF, has_ff); }
 
 int emboss_line_dots(const EmbossTable* table, const EmbossLine* line, uint8_t dots[EMB_CELLS_MAX]) {
   int limit = line->length < EMB_ZDI_EMBOSSED ? line->length : EMB_ZDI_EMBOSSED;

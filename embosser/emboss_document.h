@@ -1,6 +1,7 @@
 // emboss_document.h - zodiemb's readers of outside bytes: the EmbossTable,
-// the header of a ".zdi" or ".bse" document, and the lines of their bodies,
-// and the conversion of a ".zdi" line into embosser dot bytes.
+// the header of a ".zdi" or ".bse" document, the survey of a BRF (which has
+// no header), the lines of their bodies, and the conversion of a ".zdi" line
+// into embosser dot bytes.
 //
 // The readers take their bytes from an EmbossSource, a plain record of
 // three callbacks, so that the program reads a file through the platform
@@ -10,7 +11,8 @@
 // Invariants: an EmbossLine's length never exceeds EMB_LINE_CAPACITY; a
 // reader consumes exactly the bytes of one line (or header), however long.
 //
-// May call: emboss_codes.h and the C library only.
+// May call: emboss_codes.h, exchange/page_size.h (the page size of a BRF,
+// as zodiconv gives it) and the C library.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +29,10 @@ constexpr int EMB_TABLE_ENTRIES = 64;
 constexpr int EMB_TABLE_BYTES = 2 * EMB_TABLE_ENTRIES;
 
 // Kinds of document, chosen by the extension.
-constexpr int EMB_KIND_NONE = 0;  // neither ".zdi" nor ".bse"
+constexpr int EMB_KIND_NONE = 0;  // none of ".zdi", ".bse" and ".brf"
 constexpr int EMB_KIND_ZDI = 1;
 constexpr int EMB_KIND_BSE = 2;
+constexpr int EMB_KIND_BRF = 3;   // embossed as ".bse" is, without a header
 
 // Results of the line readers.
 constexpr int EMB_LINE_OK = 0;       // a whole line (or its last part) was read
@@ -97,6 +100,26 @@ struct EmbossHeader {
 // there would be no page to choose. Leaves the source after the line.
 int emboss_read_header(EmbossSource* source, int kind, EmbossHeader* header);
 
+// What a pass over a BRF finds: the page format it is embossed with (as
+// zodiconv would give it: at least 32 cells and 18 lines, enough for the
+// longest line and the longest run of lines between form feeds, 25 lines
+// when that is above 99) and the first byte that is not braille ASCII.
+struct EmbossBrfSurvey {
+  long longest_line;  // cells (bytes 0x20-0x7E) in a line
+  long longest_page;  // lines between form feeds, as the copies count them
+  long bad_line;      // file line of the first byte of no BRF, from 1; 0: none
+  long bad_column;    // its column, from 1
+  int bad_byte;
+};
+
+// Reads a BRF body from the source's place to its end (a 0x1A or the end
+// of the file). Lines run through LF or FF; a form feed alone on the line
+// after a line end ends the page without being a line of it. Fills the
+// header's format code and lines per page (page_count is left to the run's
+// count). EMB_HEADER_REFUSED, with bad_line set, when a byte is neither
+// braille ASCII (0x20-0x7E) nor CR, LF or FF.
+int emboss_survey_brf(EmbossSource* source, EmbossBrfSurvey* survey, EmbossHeader* header);
+
 // The decimal value of text[0..length) read the way atoi reads: leading
 // blanks, an optional sign, digits up to the first non-digit; no digits give
 // 0. Saturates instead of overflowing.
@@ -122,11 +145,21 @@ int emboss_read_zdi_line(EmbossSource* source, EmbossLine* line);
 // the last, whose call gets continuing = true.
 int emboss_read_bse_line(EmbossSource* source, EmbossLine* line, bool continuing);
 
+// BRF: read as ".bse", except that a 0x1A ends the body wherever it stands
+// (and stays), as zodiconv reads a BRF.
+int emboss_read_brf_line(EmbossSource* source, EmbossLine* line, bool continuing);
+
+// BRF: the form feed that comes straight after a page ended by its count
+// belongs to that page (zodiconv ends every full page with one). True when
+// one was there; the source is then past it.
+bool emboss_take_form_feed(EmbossSource* source);
+
 // The same lines without keeping their bytes, for the skip to the first
 // page: the source ends where the reader above would leave it, with the
 // same result (a ".bse" line counted whole, however long) and has_ff.
 int emboss_skip_zdi_line(EmbossSource* source, bool* has_ff);
 int emboss_skip_bse_line(EmbossSource* source, bool* has_ff);
+int emboss_skip_brf_line(EmbossSource* source, bool* has_ff);
 
 // Converts a ".zdi" line into dot bytes: at most its first 64 characters, two
 // per cell, up to the first pair whose first character is below 0x20. Gives

@@ -42,6 +42,8 @@ constexpr int MSG_STOPPED = 20;
 constexpr int MSG_NEGATIVE_PAGE = 21;
 constexpr int MSG_DONE_UNATTENDED = 22;  // message 15 without its key, for input that is no terminal
 constexpr int MSG_FAR_END_FAILED = 23;   // the system's reason
+constexpr int MSG_NOT_BRF = 24;          // name, line, column, byte of a ".brf" that is no BRF
+constexpr int MSG_EMPTY_BRF = 25;        // name of a ".brf" without a line
 
 // One argument of a message.
 struct MessageArg {

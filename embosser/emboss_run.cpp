@@ -3,6 +3,7 @@
 
 #include "embosser/emboss_codes.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -62,23 +63,30 @@ bool zdi_copy(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
   return false;
 }
 
-// One ".bse" copy: the lines go out as they stand. True when it ended
-// inside a page.
+// BRF: a page ended by its count takes the form feed that follows it.
+bool takes_form_feed(const EmbossRun* run, EmbossSource* source, bool has_ff) {
+  return run->kind == EMB_KIND_BRF && !has_ff && emboss_take_form_feed(source);
+}
+
+// One ".bse" or BRF copy: the lines go out as they stand. True when it
+// ended inside a page.
 bool bse_copy(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
   static EmbossLine line;
+  auto read_line = run->kind == EMB_KIND_BRF ? emboss_read_brf_line : emboss_read_bse_line;
   if (run->first_mark) send_text(run, sink, EMB_PAGE_END);
   while (!run->stop_requested) {
-    int result = emboss_read_bse_line(source, &line, false);
+    int result = read_line(source, &line, false);
     if (result == EMB_LINE_END) return run->line_no > 0;
     if (run->line_no == 0) sink->page_begins(sink->context, run->copy_no, run->page_no);
     for (;;) {
       for (int i = 0; i < line.length; i++) send_byte(run, sink, line.bytes[i]);
       if (result != EMB_LINE_PARTIAL) break;
-      result = emboss_read_bse_line(source, &line, true);
+      result = read_line(source, &line, true);
     }
     run->embossed = true;
     run->line_no++;
     if (run->line_no >= run->lines_per_page || line.has_ff) {
+      if (takes_form_feed(run, source, line.has_ff)) send_byte(run, sink, '\f');
       pause(run, sink);
       if (next_page(run)) {
         if (run->last_mark) send_text(run, sink, EMB_PAGE_END);
@@ -93,18 +101,37 @@ bool bse_copy(EmbossRun* run, EmbossSource* source, EmbossSink* sink) {
 
 void emboss_run_reset(EmbossRun* run) { std::memset(run, 0, sizeof *run); }
 
-void emboss_skip(EmbossRun* run, EmbossSource* source) {
+namespace {
+
+// Reads whole pages from the start of the body until page_no is until or
+// the body ends, counting them as the copies do.
+void skip_pages(EmbossRun* run, EmbossSource* source, int until) {
   run->page_no = 0;
   run->line_no = 0;
   bool has_ff = false;
-  auto skip_line = run->kind == EMB_KIND_ZDI ? emboss_skip_zdi_line : emboss_skip_bse_line;
-  while (run->page_no < run->first_page && skip_line(source, &has_ff) == EMB_LINE_OK) {
+  auto skip_line = run->kind == EMB_KIND_ZDI   ? emboss_skip_zdi_line
+                   : run->kind == EMB_KIND_BRF ? emboss_skip_brf_line
+                                               : emboss_skip_bse_line;
+  while (run->page_no < until && skip_line(source, &has_ff) == EMB_LINE_OK) {
     run->line_no++;
     if (has_ff || run->line_no >= run->lines_per_page) {
+      takes_form_feed(run, source, has_ff);
       run->page_no++;
       run->line_no = 0;
     }
   }
+}
+
+}  // namespace
+
+void emboss_skip(EmbossRun* run, EmbossSource* source) { skip_pages(run, source, run->first_page); }
+
+int emboss_count_pages(EmbossRun* run, EmbossSource* source) {
+  skip_pages(run, source, INT_MAX);
+  int pages = run->page_no + (run->line_no > 0 ? 1 : 0);
+  run->page_no = 0;
+  run->line_no = 0;
+  return pages;
 }
 
 void emboss_opening(EmbossRun* run, EmbossSink* sink) {

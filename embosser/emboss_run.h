@@ -29,14 +29,14 @@ struct EmbossSink {
 
 struct EmbossRun {
   // Chosen before the run.
-  int kind;            // EMB_KIND_ZDI or EMB_KIND_BSE
+  int kind;            // EMB_KIND_ZDI, EMB_KIND_BSE or EMB_KIND_BRF
   int format_code;     // from the header
   int lines_per_page;  // format_code mod 100
   int first_page;      // counted from 0
   int last_page;       // counted from 0
   int copies;          // negative or 0: nothing is embossed
-  bool first_mark;     // "X" in the first-page argument (".bse")
-  bool last_mark;      // "X" in the last-page argument (".bse")
+  bool first_mark;     // "X" in the first-page argument (".bse", BRF)
+  bool last_mark;      // "X" in the last-page argument (".bse", BRF)
   EmbossTable table;
   // Progress of the run.
   int page_no;            // page of the document, from 0
@@ -55,6 +55,10 @@ void emboss_run_reset(EmbossRun* run);
 // Reads from the start of the body up to the first chosen page, counting
 // pages the way the copies do. Stops early at the end of the body.
 void emboss_skip(EmbossRun* run, EmbossSource* source);
+
+// The pages of the body from the source's place (its start) to its end,
+// counted as the copies count them; the source is left at the end.
+int emboss_count_pages(EmbossRun* run, EmbossSource* source);
 
 // The codes that open a run: reset, then the form for the document.
 void emboss_opening(EmbossRun* run, EmbossSink* sink);

@@ -382,6 +382,35 @@ int fail(int n, const char* name) {
   return STATUS_FAILED;
 }
 
+// A BRF has no header: its page format comes from a pass over the body, its
+// page count from a second one that counts pages as the copies will.
+int survey_brf() {
+  EmbossSource* source = document_source();
+  EmbossBrfSurvey survey;
+  if (emboss_survey_brf(source, &survey, &emb.header) != EMB_HEADER_OK) {
+    MessageArg args[4] = {msg_text(emb.document_name), msg_number(survey.bad_line), msg_number(survey.bad_column),
+                          msg_number(survey.bad_byte)};
+    show(MSG_NOT_BRF, args, 4, true);
+    close_files();
+    return STATUS_FAILED;
+  }
+  // A document that cannot be read twice (a pipe) cannot be surveyed.
+  if (source->seek(source, 0) != 0) return fail(MSG_CANNOT_OPEN, emb.document_name);
+  emb.run.kind = EMB_KIND_BRF;
+  emb.run.lines_per_page = emb.header.lines_per_page;
+  emb.header.page_count = emboss_count_pages(&emb.run, source);
+  if (source->seek(source, 0) != 0) return fail(MSG_CANNOT_OPEN, emb.document_name);
+  if (emb.header.page_count < 1) return fail(MSG_EMPTY_BRF, emb.document_name);
+  return STATUS_DONE;
+}
+
+// The header, or a BRF's survey; the source is left at the start of the body.
+int read_document_header() {
+  if (emb.kind == EMB_KIND_BRF) return survey_brf();
+  if (emboss_read_header(document_source(), emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
+  return STATUS_DONE;
+}
+
 // Steps up to the accepted header; STATUS_DONE when the run may go on.
 int start_up(int argc, char** argv) {
   bool names = emb.base[0] != 0 && derive_name(emb.message_name, "msg") &&
@@ -409,7 +438,7 @@ int start_up(int argc, char** argv) {
   if (emb.document == nullptr) return fail(MSG_CANNOT_OPEN, emb.document_name);
   show_text(MSG_OPENED, emb.document_name);
 
-  if (emboss_read_header(document_source(), emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
+  if (read_document_header() != STATUS_DONE) return STATUS_FAILED;
   MessageArg args[2] = {msg_number(emb.header.format_code), msg_number(emb.header.page_count)};
   show(MSG_HEADER, args, 2, true);
   return STATUS_DONE;
@@ -446,6 +475,7 @@ int emboss_kind_of(const char* name) {
   ext[3] = 0;
   if (std::strcmp(ext, "zdi") == 0) return EMB_KIND_ZDI;
   if (std::strcmp(ext, "bse") == 0) return EMB_KIND_BSE;
+  if (std::strcmp(ext, "brf") == 0) return EMB_KIND_BRF;
   return EMB_KIND_NONE;
 }
 

@@ -1,8 +1,9 @@
-// embosser.h - zodiemb: sends a range of pages of a ".zdi" or ".bse"
+// embosser.h - zodiemb: sends a range of pages of a ".zdi", ".bse" or BRF
 // document, in copies, to a braille embosser on serial port 0.
 //
 // Start-up (file names from the program's path, message file, EmbossTable,
-// trace file, document and header), the choice of pages and copies from the
+// trace file, document and header; a BRF, which has none, is read through
+// once for its page format and once more for its page count), the choice of pages and copies from the
 // arguments or prompts, then the run of emboss_run.h through the port: every
 // byte waits for room in the transmit ring (none is lost), the progress shows
 // the page the embosser is receiving, and the port is closed only once all
@@ -27,7 +28,8 @@ struct PageArgument {
 
 PageArgument page_argument(const char* text);
 
-// The document's kind from the extension of its name, without regard to case.
+// The document's kind from the extension of its name (".zdi", ".bse",
+// ".brf"), without regard to case.
 int emboss_kind_of(const char* name);
 
 // The clamping rules, on page numbers counted from 1: a first page above the

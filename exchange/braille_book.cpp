@@ -91,18 +91,13 @@ long book_longest_page(const Book* book) {
 
 int book_cells_for(const Book* book, int given) {
   if (given >= 0) return given;
-  return std::min(BOOK_SIZE_MAX, std::max(BOOK_DEFAULT_CELLS, book_longest_line(book)));
+  return page_cells_for(book_longest_line(book));
 }
 
 int book_lines_for(const Book* book, int given, bool* fallback) {
   *fallback = false;
   if (given >= 0) return given;
-  long longest = book_longest_page(book);
-  if (longest > BOOK_SIZE_MAX) {
-    *fallback = true;
-    return BOOK_FALLBACK_LINES;
-  }
-  return std::max(BOOK_DEFAULT_LINES, static_cast<int>(longest));
+  return page_lines_for(book_longest_page(book), fallback);
 }
 
 bool book_has_eight_dots(const Book* book, size_t* first_line) {

@@ -18,8 +18,10 @@
 // Invariants of a finished Book: lines is never empty; only the last line
 // has BOOK_END_NONE; the lines' cells lie one after another in cells, in
 // order, covering it exactly.
-// May call: the C++ standard library only.
+// May call: exchange/page_size.h, the C++ standard library.
 #pragma once
+
+#include "exchange/page_size.h"
 
 #include <cstdint>
 #include <string>
@@ -37,14 +39,6 @@ constexpr char BOOK_BRAILLE_ASCII[] = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V
 constexpr uint8_t BOOK_END_LINE = 0;  // a line break
 constexpr uint8_t BOOK_END_PAGE = 1;  // a page break: the page ends after this line
 constexpr uint8_t BOOK_END_NONE = 2;  // the last line of the book, no break
-
-// Page size fields of a document header hold two digits.
-constexpr int BOOK_SIZE_MAX = 99;
-// The kit's page format, the least a book without one is given.
-constexpr int BOOK_DEFAULT_CELLS = 32;
-constexpr int BOOK_DEFAULT_LINES = 18;
-// Lines a page of a file without a usable page size (a BRF embosser's form).
-constexpr int BOOK_FALLBACK_LINES = 25;
 
 struct BookLine {
   uint32_t first;  // index of its first cell in Book::cells

@@ -59,15 +59,16 @@ TEST(EmbosserKit, MessageFileHasEveryNumber) {
   ASSERT_NE(f, nullptr);
   // Which conversions each message takes, in order.
   const char* conversions[] = {"", "", "", "s", "s", "s", "s", "", "dd", "", "d", "", "d",
-                               "", "d", "", "", "", "dddd", "", "", "", "", "s"};
-  constexpr int last = 23;
+                               "", "d", "", "", "", "dddd", "", "", "", "", "s", "sddX", "s"};
+  constexpr int last = 25;
   for (int n = 1; n <= last; n++) {
     char text[EMB_MESSAGE_CAPACITY];
     emboss_message(f, n, text);
     EXPECT_GT(std::strlen(text), 0u) << n;
     std::string seen;
-    for (const char* p = std::strchr(text, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
-      if (p[1] != '%') seen += p[1];
+    for (const char* p = std::strchr(text, '%'); p != nullptr; p = std::strchr(p + 1, '%')) {
+      p += std::strspn(p + 1, "-+ #0123456789.") + 1;  // flags, width, precision
+      if (*p != '%') seen += *p;
     }
     EXPECT_EQ(seen, conversions[n]) << "message " << n;
   }

@@ -123,9 +123,9 @@ TEST(EmbossSkipLines, EndWhereTheReadersEnd) {
       std::string(700, 'a') + "\nb\x0c\x1a" "c\n\x0c", "\n\n\x0c\x0c", "x\x1ay\x0c" "\x1a" "z\n",
   };
   for (const std::string& body : bodies) {
-    for (bool bse : {false, true}) {
+    for (int kind : {EMB_KIND_ZDI, EMB_KIND_BSE, EMB_KIND_BRF}) {
       for (long chunk : {1L, 2L, 3L, 1000L}) {
-        SCOPED_TRACE(testing::Message() << (bse ? "bse " : "zdi ") << chunk << " " << body.substr(0, 20));
+        SCOPED_TRACE(testing::Message() << "kind " << kind << ", chunk " << chunk << " " << body.substr(0, 20));
         EmbossMemory rm, sm;
         const auto* bytes = reinterpret_cast<const uint8_t*>(body.data());
         long size = static_cast<long>(body.size());
@@ -134,15 +134,18 @@ TEST(EmbossSkipLines, EndWhereTheReadersEnd) {
         EmbossLine line;
         for (int n = 0; n < 20; n++) {
           int read;
-          if (bse) {
-            read = emboss_read_bse_line(&reading, &line, false);
-            while (read == EMB_LINE_PARTIAL) read = emboss_read_bse_line(&reading, &line, true);
-          } else {
-            read = emboss_read_zdi_line(&reading, &line);
-          }
           bool has_ff;
-          int skipped = bse ? emboss_skip_bse_line(&skipping, &has_ff)
-                            : emboss_skip_zdi_line(&skipping, &has_ff);
+          int skipped;
+          if (kind == EMB_KIND_ZDI) {
+            read = emboss_read_zdi_line(&reading, &line);
+            skipped = emboss_skip_zdi_line(&skipping, &has_ff);
+          } else {
+            auto read_line = kind == EMB_KIND_BSE ? emboss_read_bse_line : emboss_read_brf_line;
+            read = read_line(&reading, &line, false);
+            while (read == EMB_LINE_PARTIAL) read = read_line(&reading, &line, true);
+            skipped = kind == EMB_KIND_BSE ? emboss_skip_bse_line(&skipping, &has_ff)
+                                           : emboss_skip_brf_line(&skipping, &has_ff);
+          }
           ASSERT_EQ(skipped, read) << "line " << n;
           if (read == EMB_LINE_END) break;
           ASSERT_EQ(has_ff, line.has_ff) << "line " << n;

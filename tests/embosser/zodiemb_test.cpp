@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/embosser/zodiemb_capture.h"
 #include "tests/support/pty_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,39 +89,15 @@ int listen_at(const std::string& path) {
   return listener;
 }
 
-struct Result {
-  int status;
-  std::string output;  // what the user saw (UTF-8)
-  std::string stream;  // what reached COM1
-};
+using Result = zodi_test::ZodiembRun;
 
 // A folder set up as zodiemb's base, with the kit's message file and table.
 class Zodiemb : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* f : {"zodiemb.msg", "zodiemb.dic"}) {
-      ASSERT_TRUE(zodi_test::copy_file_bytes(zodi_test::kit_dir() + "/" + f, dir.file(f)));
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(zodi_test::zodiemb_kit_files(dir)); }
 
   Result run(const std::vector<std::string>& args, const std::string& typed = "", int timeout_ms = 30000) {
-    RunOptions o;
-    o.program = zodi_test::kit_program("zodiemb");
-    o.args = args;
-    o.env = {{"ZODI_BASE", dir.file("zodiemb.")},
-             {"ZODI_COM1", "file:" + dir.file("com1.bin")},
-             {"ZODI_COM1_PACE", "0"}};
-    o.cwd = dir.path();
-    o.stdin_pipe = true;
-    PtyRunner p;
-    EXPECT_TRUE(p.start(o));
-    p.send(typed);
-    p.close_input();
-    Result r;
-    r.status = p.wait_exit(timeout_ms);
-    r.output = p.output();
-    r.stream = read_file(dir.file("com1.bin"));
-    return r;
+    return zodi_test::run_zodiemb(dir, args, typed, timeout_ms);
   }
 
   // Starts zodiemb on args with COM1 at com1, unpaced unless paced, its
@@ -380,7 +357,7 @@ TEST_F(Zodiemb, FailuresEndWithStatusOneAndTheirMessage) {
   ASSERT_TRUE(write_file(dir.file("doc.txt"), "text"));
   const FailureCase cases[] = {
       {"no document", {}, "文書ファイル名を指定してください"},
-      {"extension", {"doc.txt", "1", "1", "1"}, "doc.txt は .zdi でも .bse でもありません"},
+      {"extension", {"doc.txt", "1", "1", "1"}, "doc.txt は .zdi、.bse、.brf のどれでもありません"},
       {"missing document", {"gone.zdi", "1", "1", "1"}, "ファイル gone.zdi を開けません"},
       {"format 4018", {"wide.zdi", "1", "1", "1"}, "文書の見出し行が正しくないか"},
       {"page count 0", {"none.zdi", "1", "1", "1"}, "文書の見出し行が正しくないか"},

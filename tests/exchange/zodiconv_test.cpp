@@ -3,8 +3,8 @@
 // malformed inputs refused with their place, outputs never left half
 // written, every PEF checked by xmllint, and the Unicode text checked
 // against liblouis's own reading of the BRF.
-#include "common/document_file.h"
 #include "tests/convert/kit_run.h"
+#include "tests/exchange/sample_books.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,14 @@
 
 namespace {
 
+using exchange_test::BRAILLE_ASCII;
+using exchange_test::document;
+using exchange_test::line;
+using exchange_test::lines;
 using kit_test::RunResult;
 using zodi_test::read_file;
 using zodi_test::TempDir;
 using zodi_test::write_file;
-
-const char* const BRAILLE_ASCII = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
 
 std::string fixture(const std::string& name) { return read_file(std::string(ZODI_FIXTURES) + "/exchange/" + name); }
 
@@ -46,39 +48,6 @@ struct Folder {
     return read_file(file(out));
   }
 };
-
-// A document of the body with the page count the editor's own update
-// writes, so that a document written from it must match byte for byte.
-std::string document(const std::string& body, int cells = 32, int lines = 18) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "0001%02d%02d\r\n", cells, lines);
-  std::string doc = std::string(54, ' ') + digits + body;
-  FILE* f = std::tmpfile();
-  std::fwrite(doc.data(), 1, doc.size(), f);
-  PageCountUpdate u;
-  EXPECT_EQ(update_page_count(f, lines, &u), DOC_OK);
-  std::rewind(f);
-  std::string out(doc.size(), '\0');
-  EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
-  std::fclose(f);
-  return out;
-}
-
-// n cells of a line, all 64 patterns in turn; with eight, dots 7 and 8 too.
-std::string line(int n, int seed, bool eight = false) {
-  std::string s;
-  for (int i = 0; i < n; i++) {
-    s += BRAILLE_ASCII[(seed * 7 + i * 5) % 64];
-    s += eight ? " !01"[(seed + i) % 4] : ' ';
-  }
-  return s;
-}
-
-std::string lines(int count, int seed, const char* end = "\r\n", bool eight = false) {
-  std::string s;
-  for (int i = 0; i < count; i++) s += line(1 + (seed + i) % 32, seed + i, eight) + end;
-  return s;
-}
 
 struct Book {
   const char* what;
