@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/pc_registers.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr int COM_ENV_CAP = 32;
+constexpr int64_t COM_CONNECT_LIMIT_MS = 2000;  // a simulator that does not take the call
+constexpr int COM_CONNECT_RETRY_MS = 10;         // a Unix socket's full queue, asked again
 
 // Reports a far end that could not be set up and keeps why (a named far end
 // that is missing is a failure, not a silent line); the port stays
@@ -109,6 +113,46 @@ int open_pty(ComFarEnd& end, int number) {
   return master;
 }
 
+int64_t monotonic_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Connects a new socket without waiting longer than COM_CONNECT_LIMIT_MS: a
+// simulator that has stopped accepting (hung, or its queue full) must not
+// hold the program before its first screen, where no signal can end it.
+// The descriptor (non-blocking), or -1 with errno.
+int connect_bounded(int domain, const sockaddr* addr, socklen_t length) {
+  int fd = socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  int64_t deadline = monotonic_ms() + COM_CONNECT_LIMIT_MS;
+  int err = 0;
+  for (;;) {
+    if (connect(fd, addr, length) == 0) return fd;
+    err = errno;
+    int64_t left = deadline - monotonic_ms();
+    if (err == EINTR) continue;
+    if (err == EAGAIN && left > 0) {  // a Unix listener's queue is full
+      poll(nullptr, 0, COM_CONNECT_RETRY_MS);
+      continue;
+    }
+    if (err != EINPROGRESS) break;
+    pollfd p = {fd, POLLOUT, 0};
+    if (poll(&p, 1, static_cast<int>(left > 0 ? left : 0)) != 1) {
+      err = ETIMEDOUT;
+      break;
+    }
+    socklen_t size = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) != 0) err = errno;
+    if (err == 0) return fd;
+    break;
+  }
+  close(fd);
+  errno = err;
+  return -1;
+}
+
 int connect_unix(ComFarEnd& end, int number, const char* spec, const char* path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -117,13 +161,8 @@ int connect_unix(ComFarEnd& end, int number, const char* spec, const char* path)
     return -1;
   }
   std::strcpy(addr.sun_path, path);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    report(end, number, spec, "cannot connect", errno);
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  set_nonblocking(fd);
+  int fd = connect_bounded(AF_UNIX, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  if (fd < 0) report(end, number, spec, "cannot connect", errno);
   return fd;
 }
 
@@ -153,20 +192,20 @@ int connect_tcp(ComFarEnd& end, int number, const char* spec, const char* rest) 
     return -1;
   }
   addr.sin_port = htons(static_cast<uint16_t>(port));
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int fd = connect_bounded(AF_INET, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  if (fd < 0) {
     report(end, number, spec, "cannot connect", errno);
-    if (fd >= 0) close(fd);
     return -1;
   }
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  set_nonblocking(fd);
   return fd;
 }
 
+// A named pipe with nobody reading is refused at once (ENXIO) instead of
+// waiting in open for a reader; writes never wait either.
 int open_file(ComFarEnd& end, int number, const char* spec, const char* path) {
-  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) report(end, number, spec, "cannot open the file", errno);
   return fd;
 }

@@ -22,6 +22,8 @@
 // May call: pc_pic, uart_chip, com_far_end, console_in (console_wake), POSIX.
 // Answers com_link.h from the far ends.
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <cerrno>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -187,7 +189,16 @@ void start_machine() {
   machine.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   machine.running = true;
   machine_pid = getpid();
+  // The machine's thread takes no signal: the program's own arrive on its
+  // main thread, and a far end that is a pipe whose reader went fails its
+  // write (EPIPE, kept as the far end's failure) instead of killing the
+  // program with SIGPIPE.
+  sigset_t all;
+  sigset_t saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
   machine_thread = std::thread(machine_loop);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   machine_started = true;
   if (!exit_hook_set) {
     exit_hook_set = true;

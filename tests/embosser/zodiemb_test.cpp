@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
@@ -394,29 +395,63 @@ TEST_F(Zodiemb, AFarEndThatFailsEndsTheRunWithItsReason) {
   for (int i = 0; i < 18; i++) body += std::string(100000, 'A') + "\n";
   ASSERT_TRUE(write_file(dir.file("big.bse"), bse_document("00013218", body)));
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  std::string busy = dir.file("busy.sock");  // a simulator that takes no call
+  int busy_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, busy.c_str());
+  ASSERT_EQ(bind(busy_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(busy_listener, 0), 0);
+  std::vector<int> queued;  // calls filling its queue, never accepted
+  for (int i = 0; i < 8; i++) {
+    int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(c);
+      break;
+    }
+    queued.push_back(c);
+  }
+  std::string fifo = dir.file("com1.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  enum Setup { PLAIN, SOCKET_GOES, FIFO_READER_GOES };
   struct Case {
     const char* what;
-    std::string com1;  // "socket": a Unix socket whose embosser goes away
+    std::string com1;
+    Setup setup;
     std::string document;
     std::vector<std::string> reasons;  // any one of them
   };
   const Case cases[] = {
-      {"a full disk", "file:/dev/full", "doc.zdi", {"No space left on device"}},
-      {"a capture file that cannot be made", "file:" + dir.file("no/such/folder"), "doc.zdi", {"No such file or directory"}},
-      {"an embosser that goes away in the middle", "socket", "big.bse",
+      {"a full disk", "file:/dev/full", PLAIN, "doc.zdi", {"No space left on device"}},
+      {"a capture file that cannot be made", "file:" + dir.file("no/such/folder"), PLAIN, "doc.zdi",
+       {"No such file or directory"}},
+      {"a named pipe nobody reads", "file:" + fifo, PLAIN, "doc.zdi", {"No such device or address"}},
+      {"a simulator that takes no call", "unix:" + busy, PLAIN, "doc.zdi", {"Resource temporarily unavailable"}},
+      {"an embosser that goes away in the middle", "", SOCKET_GOES, "big.bse",
        {"Connection reset by peer", "Broken pipe"}},
+      {"a named pipe whose reader goes", "file:" + fifo, FIFO_READER_GOES, "big.bse", {"Broken pipe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PtyRunner p;
-    if (c.com1 == "socket") {
-      int line = start_on_socket(&p, {c.document, "1", "1", "1"});
-      ASSERT_GE(line, 0);
-      char some[100];
-      EXPECT_GT(read(line, some, sizeof some), 0);
-      close(line);  // the embosser is switched off
+    int reader = -1;
+    if (c.setup == SOCKET_GOES) {
+      reader = start_on_socket(&p, {c.document, "1", "1", "1"});
     } else {
+      if (c.setup == FIFO_READER_GOES) reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       start(&p, {c.document, "1", "1", "1"}, c.com1);
+    }
+    if (c.setup != PLAIN) {
+      ASSERT_GE(reader, 0);
+      char some[100];
+      ssize_t got = 0;
+      for (int waited = 0; got <= 0 && waited < 10000; waited += 10) {
+        got = read(reader, some, sizeof some);
+        if (got <= 0) p.pump(10);
+      }
+      EXPECT_GT(got, 0);
+      close(reader);  // the embosser is switched off
     }
     EXPECT_EQ(p.wait_exit(30000), 1) << p.output();
     bool reported = false;
@@ -426,6 +461,8 @@ TEST_F(Zodiemb, AFarEndThatFailsEndsTheRunWithItsReason) {
     EXPECT_TRUE(reported) << p.output();
     EXPECT_EQ(p.output().find("打ち出しが終わりました"), std::string::npos) << p.output();
   }
+  for (int c : queued) close(c);
+  close(busy_listener);
 }
 
 // A far end that takes everything and then goes (the preview at the run's
