@@ -1,14 +1,18 @@
 // The settings screen.
 #include "editor/app/settings_screen.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
 #include "editor/device/device_keys.h"
+#include "editor/app/config_writer.h"
 #include "platform/console_in.h"
+#include "platform/console_out.h"
 
 uint8_t pending_key;
 
@@ -22,6 +26,9 @@ enum : int {
   MSG_TIMEOUT_ASK = 26, MSG_TIMEOUT_KEPT = 27, MSG_ADVANCE_ASK = 28, MSG_ADVANCE_SET = 29,
   MSG_LINES_ASK = 36, MSG_LINES_SET = 37, MSG_CELLS_ASK = 38, MSG_CELLS_SET = 39,
   MSG_SUMMARY = 40, MSG_DEVICE_OFF = 63, MSG_DEVICE_ON = 64, MSG_KEYS_ON = 65, MSG_KEYS_OFF = 66,
+  MSG_CONFIG_WRITTEN = 179,   // format: s, the configuration file's name
+  MSG_CONFIG_FAILED = 180,    // format: s, the name; s, the reason
+  MSG_CONFIG_TOO_LARGE = 181, // the reason when the file is too large to rewrite
 };
 enum : int { DEVMSG_END = 1, DEVMSG_SETTINGS = 8, DEVMSG_TIMEOUT = 14, DEVMSG_ADVANCE = 16 };
 
@@ -161,6 +168,26 @@ void show_summary() {
   show_formatted(60, document_name);
 }
 
+// W: the settings in force into the configuration file, for the next start.
+void write_settings() {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prog_base, "cfg") != 0) {
+    show_message(13);
+    return;
+  }
+  int rc = write_config(name);
+  char shown[2 * NAME_CAP];
+  console_name_text(name, shown, sizeof shown);
+  if (rc == CONFIG_WRITE_OK) {
+    show_formatted(MSG_CONFIG_WRITTEN, shown);
+    return;
+  }
+  char why[256];
+  std::snprintf(why, sizeof why, "%s",
+                rc == CONFIG_WRITE_TOO_LARGE ? get_message(MSG_CONFIG_TOO_LARGE) : std::strerror(errno));
+  show_formatted(MSG_CONFIG_FAILED, shown, why);
+}
+
 // Acts on a switch key; false when the key is not one.
 bool apply_switch(uint8_t key) {
   for (const Switch& s : switches) {
@@ -207,6 +234,7 @@ bool act(uint8_t key) {
       settings.device_keys = 0;
       show_message(MSG_KEYS_OFF);
       break;
+    case 'W': case 'w': write_settings(); break;
     case ' ': show_summary(); break;
     default: break;
   }
