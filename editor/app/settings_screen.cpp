@@ -9,6 +9,7 @@
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
+#include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/app/config_writer.h"
 #include "platform/console_in.h"
@@ -29,6 +30,8 @@ enum : int {
   MSG_CONFIG_WRITTEN = 179,   // format: s, the configuration file's name
   MSG_CONFIG_FAILED = 180,    // format: s, the name; s, the reason
   MSG_CONFIG_TOO_LARGE = 181, // the reason when the file is too large to rewrite
+  MSG_WIDTH_ASK = 182,        // format: d, the display's cells now
+  MSG_WIDTH_SET = 183,        // format: d, the display's cells set
 };
 enum : int { DEVMSG_END = 1, DEVMSG_SETTINGS = 8, DEVMSG_TIMEOUT = 14, DEVMSG_ADVANCE = 16 };
 
@@ -105,14 +108,20 @@ void ask_advance() {
 
 // Lines per page or cells per line: a typed number from 1 to 99 (what a
 // document header can hold) replaces the value; anything else keeps it.
-void ask_format_value(int16_t EditorSettings::*field, int ask, int set) {
+void ask_format_value(int16_t EditorSettings::*field, int ask, int set, int most = HEADER_FIELD_MAX) {
   show_formatted(ask, static_cast<int>(settings.*field));
   char line[SETTINGS_LINE_CAP];
   if (read_typed_line(line)) {
     int32_t v = read_decimal(line);
-    if (v >= 1 && v <= HEADER_FIELD_MAX) settings.*field = static_cast<int16_t>(v);
+    if (v >= 1 && v <= most) settings.*field = static_cast<int16_t>(v);
   }
   show_formatted(set, static_cast<int>(settings.*field));
+}
+
+// Z: the cells of the device's display, 1 to the widest a packet serves;
+// the edit screens show the line in windows of the new width.
+void ask_display_width() {
+  ask_format_value(&EditorSettings::display_width, MSG_WIDTH_ASK, MSG_WIDTH_SET, DISPLAY_WIDTH_MAX);
 }
 
 void device_off() {
@@ -235,6 +244,7 @@ bool act(uint8_t key) {
       show_message(MSG_KEYS_OFF);
       break;
     case 'W': case 'w': write_settings(); break;
+    case 'Z': case 'z': ask_display_width(); break;
     case ' ': show_summary(); break;
     default: break;
   }

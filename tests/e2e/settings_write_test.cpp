@@ -1,4 +1,5 @@
-// The settings screen's W: the settings in force go into zodi.cfg (the
+// The settings screen's Z (the display's cells) and W: the settings in
+// force go into zodi.cfg (the
 // kit's example, its comments kept as they were), and the next start reads
 // them back; a file that cannot be written is reported with its name.
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ TEST(SettingsWrite, WWritesTheSettingsAndTheNextStartReadsThem) {
   ASSERT_TRUE(s.wait_for(kit_message(138)));
   s.type("D");
   ASSERT_TRUE(s.wait_for(kit_message(32)));
+  s.type("Z");
+  ASSERT_TRUE(s.wait_for(kit_message(182, {"0"})));
+  s.type("200\r");  // wider than any display: kept
+  ASSERT_TRUE(s.wait_for(kit_message(183, {"0"})));
+  s.type("Z40\r");
+  ASSERT_TRUE(s.wait_for(kit_message(183, {"40"})));
   s.type("W");
   ASSERT_TRUE(s.wait_for(kit_message(179, {s.folder().config()})));
   s.type(keys::kEsc);
@@ -36,6 +43,7 @@ TEST(SettingsWrite, WWritesTheSettingsAndTheNextStartReadsThem) {
   std::string written = read_file(s.folder().config());
   EXPECT_NE(written.find("\n-g=1\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\n-d=1\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n-z=40\n"), std::string::npos) << written;
   EXPECT_EQ(written.substr(0, example.find("\n -m=")), example.substr(0, example.find("\n -m=")));
 
   EditorSession again;
