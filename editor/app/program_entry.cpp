@@ -15,6 +15,7 @@
 #include "editor/device/device_keys.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
+#include "editor/display/terminal_check.h"
 #include "editor/document/position.h"
 #include "editor/files/log_backup.h"
 #include "platform/console_in.h"
@@ -111,6 +112,7 @@ int start_up(int argc, char** argv) {
   if (open_device_messages(name) != 0) return fail_on(name);
   show_message(12);
   show_message(90);
+  check_terminal_at_start();
 
   int failed = 0;
   FILE* cells = open_named_or_fail(prog_base, "dic", "rb", &failed);

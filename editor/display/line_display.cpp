@@ -10,6 +10,7 @@
 #include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
+#include "editor/display/terminal_check.h"
 #include "editor/document/position.h"
 #include "platform/console_out.h"
 
@@ -288,6 +289,7 @@ static int fitting_bytes(const char* text, int n, int columns) {
 }
 
 void show_line(int16_t row, int16_t start_cell) {
+  check_terminal_resized();
   if (start_cell < 0) start_cell = 0;
   refresh_braille(cursor_col);
   if (settings.show_text == 0 && settings.device_on == 1) {

@@ -64,8 +64,8 @@ PtyRunner::~PtyRunner() {
 
 bool PtyRunner::start(const RunOptions& o) {
   struct winsize ws {};
-  ws.ws_row = ScreenModel::kRows;
-  ws.ws_col = ScreenModel::kCols;
+  ws.ws_row = static_cast<unsigned short>(o.rows);
+  ws.ws_col = static_cast<unsigned short>(o.columns);
   int pipefd[2] = {-1, -1};
   if (o.stdin_pipe && pipe(pipefd) != 0) return false;
   std::vector<std::string> env = build_env(o);

@@ -59,6 +59,7 @@ struct RunOptions {
   bool stdin_pipe = false;                  // keys through a pipe instead of the terminal
   int ambiguous_width = 1;                  // columns the terminal draws ■ ◆ □ ... in
   bool answers_reports = true;              // the terminal answers cursor position requests
+  int rows = 25, columns = 80;              // the size the terminal tells (the model stays 80 x 25)
 };
 
 class PtyRunner {
