@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <string>
 #include <sys/stat.h>
@@ -16,10 +15,10 @@
 
 #include "platform/console_in.h"
 #include "platform/console_out.h"
+#include "platform/file.h"
+#include "platform/file_replace.h"
 
 namespace {
-
-constexpr int COPY_BLOCK = 65536;
 
 // Hands the terminal to another program and takes it back.
 struct TerminalLoan {
@@ -40,48 +39,25 @@ bool is_directory(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Copies the bytes of one file to another; the destination is written
-// beside itself and renamed into place only when complete.
+// Copies the bytes of one file to another, with the source's permissions;
+// the destination is replaced only by a whole copy.
 int copy_bytes(const char* from, const std::string& to) {
-  int in = open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return COMMAND_FAILED;
-  struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
+  if (!file_is_regular(from)) return COMMAND_FAILED;
+  FILE* in = dos_fopen(from, "rb");
+  if (!in) return COMMAND_FAILED;
+  FileReplacement r;
+  if (replace_begin(to.c_str(), 0, from, &r) != REPLACE_OK) {
+    std::fclose(in);
     return COMMAND_FAILED;
   }
-  std::string temp = to + ".zodi-copy";
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-  if (out < 0) {
-    close(in);
-    return COMMAND_FAILED;
+  long copied = 0;
+  int rc = file_copy_tail(in, 0, r.out, 0, &copied) == FILE_OK ? COMMAND_OK : COMMAND_FAILED;
+  std::fclose(in);
+  if (rc != COMMAND_OK) {
+    replace_abandon(&r);
+    return rc;
   }
-  static char buf[COPY_BLOCK];
-  int rc = COMMAND_OK;
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) rc = COMMAND_FAILED;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        rc = COMMAND_FAILED;
-        break;
-      }
-      done += w;
-    }
-    if (rc != COMMAND_OK) break;
-  }
-  close(in);
-  if (rc == COMMAND_OK && fsync(out) != 0) rc = COMMAND_FAILED;
-  if (close(out) != 0) rc = COMMAND_FAILED;
-  if (rc == COMMAND_OK && rename(temp.c_str(), to.c_str()) != 0) rc = COMMAND_FAILED;
-  if (rc != COMMAND_OK) unlink(temp.c_str());
-  return rc;
+  return replace_commit(&r) == REPLACE_OK ? COMMAND_OK : COMMAND_FAILED;
 }
 
 void print_entry(const std::string& name, const struct stat& st) {

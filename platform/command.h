@@ -6,7 +6,8 @@
 //
 // State: none. Invariants: the terminal is out of raw mode while another
 // program runs, and back in it afterwards.
-// Calls: POSIX, platform/console_in (suspend, resume), platform/console_out.
+// Calls: POSIX, platform/console_in (suspend, resume), platform/console_out,
+// platform/file and platform/file_replace (the copy).
 #pragma once
 
 // Result codes.

@@ -1,14 +1,13 @@
-// File layer on stdio and POSIX; see file.h.
+// File layer on stdio and the file seam; see file.h.
 #include "platform/file.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
+
+#include "platform/file_calls.h"
+#include "platform/file_stream.h"
 
 namespace {
 
@@ -57,17 +56,19 @@ ssize_t text_read(void* cookie, char* buf, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
+// A failure is told as the bytes taken before it (stdio takes -1 for a
+// huge count).
 ssize_t text_write(void* cookie, const char* buf, size_t size) {
   TextCookie* c = static_cast<TextCookie*>(cookie);
   switch_direction(c, true);
   size_t from = 0;
   for (size_t i = 0; i < size; i++) {
     if (buf[i] != '\n') continue;
-    if (i > from && fwrite(buf + from, 1, i - from, c->raw) != i - from) return -1;
-    if (fwrite("\r\n", 1, 2, c->raw) != 2) return -1;
+    if (i > from && fwrite(buf + from, 1, i - from, c->raw) != i - from) return static_cast<ssize_t>(from);
+    if (fwrite("\r\n", 1, 2, c->raw) != 2) return static_cast<ssize_t>(from);
     from = i + 1;
   }
-  if (size > from && fwrite(buf + from, 1, size - from, c->raw) != size - from) return -1;
+  if (size > from && fwrite(buf + from, 1, size - from, c->raw) != size - from) return static_cast<ssize_t>(from);
   return static_cast<ssize_t>(size);
 }
 
@@ -108,8 +109,20 @@ bool binary_mode_of(const char* mode, char* out) {
   return n > 1;
 }
 
+// A new file gets every permission the umask leaves, as fopen gives it.
+constexpr mode_t NEW_FILE_MODE = 0666;
+
+FILE* open_raw(const char* path, const char* raw_mode) {
+  int flags = stream_open_flags(raw_mode);
+  if (flags < 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return stream_open(path, flags, NEW_FILE_MODE, raw_mode);
+}
+
 FILE* open_text_stream(const char* path, const char* raw_mode, const char* mode) {
-  FILE* raw = fopen(path, raw_mode);
+  FILE* raw = open_raw(path, raw_mode);
   if (!raw) return nullptr;
   TextCookie* c = static_cast<TextCookie*>(calloc(1, sizeof(TextCookie)));
   if (!c) {
@@ -146,15 +159,15 @@ FILE* dos_fopen(const char* path, const char* mode) {
     return nullptr;
   }
   if (strchr(mode, 't')) return open_text_stream(path, raw_mode, mode);
-  return fopen(path, raw_mode);
+  return open_raw(path, raw_mode);
 }
 
 int file_truncate(FILE* f, long length) {
   if (!f || length < 0) return FILE_FAILED;
   if (fflush(f) != 0) return FILE_FAILED;
-  int fd = fileno(f);
+  int fd = stream_fd(f);
   if (fd < 0) return FILE_FAILED;
-  if (ftruncate(fd, length) != 0) return FILE_FAILED;
+  if (file_calls.truncate(fd, length) != 0) return FILE_FAILED;
   if (fseek(f, length, SEEK_SET) != 0) return FILE_FAILED;
   return FILE_OK;
 }
@@ -185,13 +198,13 @@ int file_copy_tail(FILE* src, long src_offset, FILE* dst, long dst_offset, long*
   if (copied) *copied = 0;
   if (!src || !dst || src_offset < 0 || dst_offset < 0) return FILE_FAILED;
   if (fflush(src) != 0 || fflush(dst) != 0) return FILE_FAILED;
-  int in = fileno(src), out = fileno(dst);
+  int in = stream_fd(src), out = stream_fd(dst);
   int rc = FILE_OK;
   bool buffered = in < 0 || out < 0;
   if (!buffered) {
     off_t from = src_offset, to = dst_offset;
     for (;;) {
-      ssize_t n = copy_file_range(in, &from, out, &to, COPY_CHUNK * 64, 0);
+      ssize_t n = file_calls.copy_range(in, &from, out, &to, COPY_CHUNK * 64);
       if (n > 0) {
         done += n;
         continue;
@@ -222,12 +235,12 @@ int file_copy_tail(FILE* src, long src_offset, FILE* dst, long dst_offset, long*
 }
 
 int file_delete(const char* path) {
-  return unlink(path) == 0 ? FILE_OK : FILE_FAILED;
+  return file_calls.unlink(path) == 0 ? FILE_OK : FILE_FAILED;
 }
 
 int file_get_time(const char* path, FileTime* out) {
   struct stat st;
-  if (stat(path, &st) != 0) return FILE_FAILED;
+  if (file_calls.stat(path, &st) != 0) return FILE_FAILED;
   struct tm t;
   if (!localtime_r(&st.st_mtime, &t)) return FILE_FAILED;
   out->year = t.tm_year + 1900;
@@ -255,15 +268,15 @@ int file_set_time(const char* path, const FileTime* when) {
   times[0].tv_sec = secs;
   times[0].tv_nsec = 0;
   times[1] = times[0];
-  return utimensat(AT_FDCWD, path, times, 0) == 0 ? FILE_OK : FILE_FAILED;
+  return file_calls.set_times(path, times) == 0 ? FILE_OK : FILE_FAILED;
 }
 
 long file_length(FILE* f) {
   if (!f || fflush(f) != 0) return -1;
-  int fd = fileno(f);
+  int fd = stream_fd(f);
   if (fd >= 0) {
     struct stat st;
-    if (fstat(fd, &st) != 0) return -1;
+    if (file_calls.fstat(fd, &st) != 0) return -1;
     return static_cast<long>(st.st_size);
   }
   // A text stream: ask the raw stream underneath through seeking.
@@ -274,12 +287,39 @@ long file_length(FILE* f) {
   return end;
 }
 
+namespace {
+
+void stamp_from(const struct stat& st, FileStamp* out) {
+  out->device = static_cast<unsigned long long>(st.st_dev);
+  out->inode = static_cast<unsigned long long>(st.st_ino);
+  out->size = static_cast<long long>(st.st_size);
+  out->modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+int file_stamp(const char* path, FileStamp* out) {
+  struct stat st;
+  if (!path || file_calls.stat(path, &st) != 0) return FILE_FAILED;
+  stamp_from(st, out);
+  return FILE_OK;
+}
+
+int file_stamp_of(FILE* f, FileStamp* out) {
+  if (!f || fflush(f) != 0) return FILE_FAILED;
+  int fd = stream_fd(f);
+  struct stat st;
+  if (fd < 0 || file_calls.fstat(fd, &st) != 0) return FILE_FAILED;
+  stamp_from(st, out);
+  return FILE_OK;
+}
+
 int file_exists(const char* path) {
   struct stat st;
-  return path && stat(path, &st) == 0 ? 1 : 0;
+  return path && file_calls.stat(path, &st) == 0 ? 1 : 0;
 }
 
 int file_is_regular(const char* path) {
   struct stat st;
-  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+  return path && file_calls.stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }

@@ -9,8 +9,11 @@
 // A text stream keeps no state beyond its own cookie; closing the FILE*
 // frees it. Seeking on a text stream works on the file's raw offsets, as on
 // DOS (only positions obtained from ftell, or 0, are meaningful).
+// Every stream and every call here reaches the file system through the
+// seam of file_calls.h, so a test can make any of them fail.
 //
-// Owns no global state. Calls POSIX and stdio only.
+// Owns no global state. Calls the file seam (file_calls, file_stream) and
+// stdio.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +64,21 @@ struct FileTime {
 // Length in bytes of the open file (after flushing its buffer); -1 on error.
 // The file position is not changed.
 long file_length(FILE* f);
+
+// What identifies a file's state: whether it is still the file, and the
+// content, it was (dev and inode, size, modification time to the
+// nanosecond).
+struct FileStamp {
+  unsigned long long device;
+  unsigned long long inode;
+  long long size;
+  long long modified_ns;  // since the epoch
+};
+
+// The stamp of the file at path (a link followed), or of an open stream
+// (flushed first). 0 ok, -1 failed.
+[[nodiscard]] int file_stamp(const char* path, FileStamp* out);
+[[nodiscard]] int file_stamp_of(FILE* f, FileStamp* out);
 
 // 1 if a file (of any kind) exists at path, else 0.
 int file_exists(const char* path);

@@ -2,24 +2,29 @@
 #include "platform/file_lock.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
+
+#include "platform/file_calls.h"
 
 namespace {
 
+// A lock file is never reached through a link, and a new one is private
+// until its owner gives it the permissions it wants.
+constexpr int LOCK_OPEN_FLAGS = O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t LOCK_NEW_MODE = 0600;
+
 int open_for_lock(const char* path, int create, int* created) {
   *created = 0;
-  int fd = open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = file_calls.open(path, O_RDWR | LOCK_OPEN_FLAGS, 0);
+  if (fd < 0 && errno == EACCES) fd = file_calls.open(path, O_RDONLY | LOCK_OPEN_FLAGS, 0);
   if (fd >= 0 || errno != ENOENT || !create) return fd;
-  fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  fd = file_calls.open(path, O_RDWR | O_CREAT | O_EXCL | LOCK_OPEN_FLAGS, LOCK_NEW_MODE);
   if (fd >= 0) {
     *created = 1;
     return fd;
   }
   // Created by another run in between: open what it made.
-  return errno == EEXIST ? open(path, O_RDWR | O_CLOEXEC) : -1;
+  return errno == EEXIST ? file_calls.open(path, O_RDWR | LOCK_OPEN_FLAGS, 0) : -1;
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ int file_lock_take(const char* path, int create, FileLock* out) {
   } while (r != 0 && errno == EINTR);
   if (r != 0) {
     int busy = errno == EWOULDBLOCK;
-    close(fd);
+    file_calls.close(fd);
     return busy ? LOCK_BUSY : LOCK_FAILED;
   }
   out->fd = fd;
@@ -47,6 +52,6 @@ int file_lock_take(const char* path, int create, FileLock* out) {
 void file_lock_release(FileLock* lock) {
   if (lock->fd < 0) return;
   flock(lock->fd, LOCK_UN);
-  close(lock->fd);
+  file_calls.close(lock->fd);
   lock->fd = -1;
 }

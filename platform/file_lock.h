@@ -3,7 +3,7 @@
 // advisory whole-file lock (flock) on an open descriptor: the system drops it
 // when the process ends in any way, so a crash leaves no stale lock behind.
 // State: the descriptors of the locks taken (kept open until released).
-// Calls: POSIX only.
+// Calls: the file seam (file_calls) and flock.
 #pragma once
 
 // Result codes.

@@ -20,43 +20,35 @@ namespace {
 constexpr int COPY_BLOCK = 65536;
 constexpr unsigned char END_MARK = 0x1A;
 
-// Writes the working copy into a new file beside the document, forced to the
-// disk, with the document's permissions, then renames it over the document
-// and opens the document again for reading and writing. On any failure the
-// new file is removed and the document is untouched.
+// Writes the working copy over the document safely (platform/file_replace:
+// beside and renamed, or in place after a safety copy where a rename would
+// lose the document's owner or hard links), then opens the document again
+// for reading and writing. On any failure the document is untouched.
 int replace_document() {
-  char target[NAME_CAP];
-  char temp[REPLACEMENT_NAME_CAP];
-  if (file_resolve(document_name, target, NAME_CAP) != REPLACE_OK) return WORK_FAILED;
-  if (build_name(temp, REPLACEMENT_NAME_CAP, target, REPLACEMENT_SUFFIX) != 0) return WORK_FAILED;
   // Lines still parked in the scratch file (an edit whose write failed) are
   // not in the working copy: it is not whole and must not replace anything.
   if (scratch_file != nullptr && file_length(scratch_file) > 0) return WORK_FAILED;
-  // A document that cannot be opened for writing (write-protected) is not
-  // replaced behind the user's back.
-  FILE* probe = dos_fopen(target, "r+b");
-  if (probe == nullptr) return WORK_FAILED;
-  std::fclose(probe);
-  FILE* out = dos_fopen(temp, "w+b");
-  if (out == nullptr) return WORK_FAILED;
-  long keep = std::ftell(work_file);
-  int rc = copy_file(work_file, out);
-  std::fseek(work_file, keep, SEEK_SET);
-  if (rc == WORK_OK && file_commit(out) != REPLACE_OK) rc = WORK_FAILED;
-  if (std::fclose(out) != 0) rc = WORK_FAILED;
-  if (rc == WORK_OK && file_copy_mode(target, temp) != REPLACE_OK) rc = WORK_FAILED;
-  if (rc == WORK_OK && file_rename(temp, target) != REPLACE_OK) rc = WORK_FAILED;
-  if (rc != WORK_OK) {
-    file_delete(temp);
+  // A document reached through a link stays a link to the new content.
+  FileReplacement r;
+  if (replace_begin(document_name, REPLACE_THROUGH_LINK | REPLACE_KEEP_IDENTITY, nullptr, &r) != REPLACE_OK) {
     return WORK_FAILED;
   }
+  long keep = std::ftell(work_file);
+  int rc = copy_file(work_file, r.out);
+  std::fseek(work_file, keep, SEEK_SET);
+  if (rc != WORK_OK) {
+    replace_abandon(&r);
+    return WORK_FAILED;
+  }
+  rc = replace_commit(&r) == REPLACE_OK ? WORK_OK : WORK_FAILED;
+  if (!r.placed) return WORK_FAILED;
   FILE* reopened = dos_fopen(document_name, "r+b");
   if (reopened == nullptr) reopened = dos_fopen(document_name, "rb");
   if (reopened != nullptr) {
     if (doc_file) std::fclose(doc_file);
     doc_file = reopened;
   }
-  return WORK_OK;
+  return rc;
 }
 
 // The refusal of a check: the mode ends and the working copy is closed.

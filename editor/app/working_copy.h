@@ -29,12 +29,6 @@ constexpr int WORK_OK = 0;
 constexpr int WORK_REFUSED = 1;   // nothing to do, or the document was refused
 constexpr int WORK_FAILED = -1;   // a file could not be read, written or replaced
 
-// A file's replacement is written beside it under the file's own name with
-// this suffix; its name buffer has room for a name of any length the editor
-// takes (NAME_CAP) and the suffix.
-constexpr const char* REPLACEMENT_SUFFIX = ".zodi-new";
-constexpr int REPLACEMENT_NAME_CAP = PLATFORM_PATH_CAP + 16;
-
 // Makes the destination's content the source's, up to its end or its first
 // 0x1A byte. The destination is left at its end. WORK_OK or WORK_FAILED.
 int copy_file(FILE* source, FILE* destination);

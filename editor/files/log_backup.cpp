@@ -47,40 +47,22 @@ int parse_log_line(char* line) {
   return 0;
 }
 
-namespace {
-
-// The log and the backup are written into a new file beside their place and
-// renamed over it once whole, so that a full disk or a crash half-way leaves
-// the earlier log or backup as it was, never a part of a new one.
-FILE* open_beside(const char* name, char* temp, const char* mode) {
-  if (build_name(temp, REPLACEMENT_NAME_CAP, name, REPLACEMENT_SUFFIX) != 0) return nullptr;
-  return dos_fopen(temp, mode);
-}
-
-// Closes f and, when ok and everything reached the disk, renames temp over
-// name; otherwise temp goes. 0 when name now holds the new content.
-int put_in_place(FILE* f, const char* temp, const char* name, int ok) {
-  if (ok && file_commit(f) != REPLACE_OK) ok = 0;
-  if (std::fclose(f) != 0) ok = 0;
-  if (ok && file_rename(temp, name) != REPLACE_OK) ok = 0;
-  if (!ok) file_delete(temp);
-  return ok ? 0 : -1;
-}
-
-}  // namespace
-
 void write_log() {
   char name[NAME_CAP];
   if (build_name(name, NAME_CAP, prog_base, "log") != 0) return;
-  char temp[REPLACEMENT_NAME_CAP];
-  // Binary, with the CR LF a DOS text file has, so that it can be forced to
-  // the disk before it takes the old log's place.
-  FILE* f = open_beside(name, temp, "wb");
-  if (f == nullptr) return;
-  int ok = std::fprintf(f, "%s", document_name) >= 0;
-  if (ok && read_only == 1) ok = std::fprintf(f, " -r") >= 0;
-  if (ok) ok = std::fprintf(f, ";%ld\r\n", static_cast<long>(resume_position)) >= 0;
-  (void)put_in_place(f, temp, name, ok);
+  // Binary, with the CR LF a DOS text file has, written beside the old log
+  // and renamed over it once whole (platform/file_replace), so that a full
+  // disk or a crash half-way leaves the earlier log as it was.
+  FileReplacement r;
+  if (replace_begin(name, 0, nullptr, &r) != REPLACE_OK) return;
+  int ok = std::fprintf(r.out, "%s", document_name) >= 0;
+  if (ok && read_only == 1) ok = std::fprintf(r.out, " -r") >= 0;
+  if (ok) ok = std::fprintf(r.out, ";%ld\r\n", static_cast<long>(resume_position)) >= 0;
+  if (!ok) {
+    replace_abandon(&r);
+    return;
+  }
+  (void)replace_commit(&r);
 }
 
 int backup_name(const char* document, char* out, int cap) {
@@ -101,10 +83,15 @@ void make_backup() {
   if (backup_name(document_name, name, NAME_CAP) != 0) return;
   // A document that is itself named ".bak" would be emptied by its own backup.
   if (file_same(name, document_name)) return;
-  char temp[REPLACEMENT_NAME_CAP];
-  FILE* backup = open_beside(name, temp, "w+b");
-  if (backup == nullptr) return;
-  if (put_in_place(backup, temp, name, copy_file(doc_file, backup) == WORK_OK) != 0) return;
+  // Written beside the old backup and renamed over it once whole, with the
+  // document's permissions, owner and group.
+  FileReplacement r;
+  if (replace_begin(name, 0, document_name, &r) != REPLACE_OK) return;
+  if (copy_file(doc_file, r.out) != WORK_OK) {
+    replace_abandon(&r);
+    return;
+  }
+  if (replace_commit(&r) != REPLACE_OK) return;
   // The backup carries the document's date and time (when they can be read).
   FileTime when;
   if (file_get_time(document_name, &when) == FILE_OK) (void)file_set_time(name, &when);

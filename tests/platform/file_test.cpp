@@ -238,3 +238,100 @@ TEST_F(FileTest, CopyTailThroughTextStreamsAndFailures) {
   fclose(src);
   EXPECT_EQ(file_copy_tail(nullptr, 0, nullptr, 0, &copied), FILE_FAILED);
 }
+
+// The seam: every stream and call of the file layer reaches file_calls, and
+// a call failing underneath a stream is seen by its user.
+#include "platform/file_calls.h"
+#include "platform/file_faults.h"
+#include "platform/file_replace.h"
+
+#include <set>
+
+namespace {
+
+std::set<std::string> seen;
+
+// A table that notes each call by name and makes it as the system would.
+FileCalls noting_calls() {
+  static FileCalls t;
+  t.open = [](const char* p, int fl, mode_t m) { seen.insert("open"); return file_calls_system().open(p, fl, m); };
+  t.close = [](int fd) { seen.insert("close"); return file_calls_system().close(fd); };
+  t.read = [](int fd, void* b, size_t n) { seen.insert("read"); return file_calls_system().read(fd, b, n); };
+  t.write = [](int fd, const void* b, size_t n) { seen.insert("write"); return file_calls_system().write(fd, b, n); };
+  t.seek = [](int fd, off_t o, int w) { seen.insert("seek"); return file_calls_system().seek(fd, o, w); };
+  t.fsync = [](int fd) { seen.insert("fsync"); return file_calls_system().fsync(fd); };
+  t.truncate = [](int fd, off_t l) { seen.insert("truncate"); return file_calls_system().truncate(fd, l); };
+  t.allocate = [](int fd, off_t l) { seen.insert("allocate"); return file_calls_system().allocate(fd, l); };
+  t.copy_range = [](int i, off_t* io, int o, off_t* oo, size_t n) {
+    seen.insert("copy_range");
+    return file_calls_system().copy_range(i, io, o, oo, n);
+  };
+  t.rename = [](const char* a, const char* b) { seen.insert("rename"); return file_calls_system().rename(a, b); };
+  t.unlink = [](const char* p) { seen.insert("unlink"); return file_calls_system().unlink(p); };
+  t.stat = [](const char* p, struct stat* s) { seen.insert("stat"); return file_calls_system().stat(p, s); };
+  t.lstat = [](const char* p, struct stat* s) { seen.insert("lstat"); return file_calls_system().lstat(p, s); };
+  t.fstat = [](int fd, struct stat* s) { seen.insert("fstat"); return file_calls_system().fstat(fd, s); };
+  t.chmod = [](int fd, mode_t m) { seen.insert("chmod"); return file_calls_system().chmod(fd, m); };
+  t.chown = [](int fd, uid_t u, gid_t g) { seen.insert("chown"); return file_calls_system().chown(fd, u, g); };
+  t.set_times = [](const char* p, const struct timespec ts[2]) {
+    seen.insert("set_times");
+    return file_calls_system().set_times(p, ts);
+  };
+  return t;
+}
+
+TEST_F(FileTest, EveryStreamAndCallGoesThroughTheSeam) {
+  seen.clear();
+  file_calls = noting_calls();
+  FILE* f = dos_fopen(path_.c_str(), "w+b");
+  ASSERT_NE(f, nullptr);
+  std::fputs("0123456789", f);
+  std::fseek(f, 2, SEEK_SET);
+  char buf[4];
+  EXPECT_EQ(std::fread(buf, 1, 4, f), 4u);
+  EXPECT_EQ(file_length(f), 10);
+  EXPECT_EQ(file_truncate(f, 5), FILE_OK);
+  EXPECT_EQ(file_commit(f), REPLACE_OK);
+  FILE* copy = dos_fopen((dir_ + "/copy").c_str(), "wb");
+  long copied = 0;
+  EXPECT_EQ(file_copy_tail(f, 0, copy, 0, &copied), FILE_OK);
+  std::fclose(copy);
+  std::fclose(f);
+  FileTime t = {2024, 1, 2, 3, 4, 5};
+  EXPECT_EQ(file_set_time(path_.c_str(), &t), FILE_OK);
+  EXPECT_EQ(file_get_time(path_.c_str(), &t), FILE_OK);
+  FILE* text = dos_fopen(path_.c_str(), "rt");
+  ASSERT_NE(text, nullptr);
+  std::fclose(text);
+  EXPECT_EQ(file_delete((dir_ + "/copy").c_str()), FILE_OK);
+  file_calls_restore();
+  for (const char* call : {"open", "close", "read", "write", "seek", "fsync", "truncate", "copy_range", "unlink",
+                           "stat", "fstat", "set_times"}) {
+    EXPECT_EQ(seen.count(call), 1u) << call << " did not reach the seam";
+  }
+}
+
+// Each call of a write, a flush and a close through a stream, failing in
+// turn: the stream's user is told, every time.
+TEST_F(FileTest, ACallFailingUnderAStreamIsSeen) {
+  const std::string content(20000, 'x');  // more than one stdio buffer
+  for (const char* mode : {"wb", "wt"}) {
+    bool reached = true;
+    for (long n = 1; reached; ++n) {
+      file_faults_install();
+      FILE* f = dos_fopen(path_.c_str(), mode);
+      ASSERT_NE(f, nullptr);
+      file_faults_arm(n, FAULT_FAIL);
+      bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+      if (std::strcmp(mode, "wb") == 0) ok = file_commit(f) == REPLACE_OK && ok;
+      ok = std::fclose(f) == 0 && ok;
+      reached = file_faults_fired();
+      std::string call = file_faults_fired_call();
+      file_faults_remove();
+      EXPECT_EQ(ok, !reached) << mode << ": call " << n << " (" << call << ") failed unseen";
+      ASSERT_LT(n, 100);
+    }
+  }
+}
+
+}  // namespace
