@@ -54,6 +54,7 @@ int export_cells(FILE* in, FILE* out, const ExportTable* table, ExportResult* re
   RecordBlock o = {out, 1, 0, false};
   out_block[0] = 0;
   long offset = DOC_HEADER_SIZE;
+  long line_offset = DOC_HEADER_SIZE;  // where the line being gathered starts
   const int16_t* byte_of_unit = table->byte_of_unit;
   for (;;) {
     size_t have = block_reader_fill(&r, 2);
@@ -78,9 +79,10 @@ int export_cells(FILE* in, FILE* out, const ExportTable* table, ExportResult* re
       o.line_at = o.len;
       out_block[o.len++] = 0;
       result->lines++;
+      line_offset = offset + static_cast<long>(2 * i + 2);
     }
     if (cells_gathered(&o) > BINARY_LINE_MAX) {
-      result->stop_offset = offset;
+      result->stop_offset = line_offset;
       return CONVERT_LINE_TOO_LONG;
     }
     r.pos += 2 * units;
@@ -88,7 +90,10 @@ int export_cells(FILE* in, FILE* out, const ExportTable* table, ExportResult* re
     if (CONVERT_BLOCK - o.len < 2 * (BINARY_LINE_MAX + 1)) write_whole_records(&o);
   }
   if (r.failed) return CONVERT_READ_FAILED;
-  if (cells_gathered(&o) > BINARY_LINE_MAX) return CONVERT_LINE_TOO_LONG;
+  if (cells_gathered(&o) > BINARY_LINE_MAX) {
+    result->stop_offset = line_offset;
+    return CONVERT_LINE_TOO_LONG;
+  }
   out_block[o.line_at] = static_cast<uint8_t>(cells_gathered(&o));
   result->lines++;
   out_block[o.len++] = BINARY_END_MARK;

@@ -19,7 +19,8 @@
 
 struct ExportResult {
   long lines;         // line records written
-  long stop_offset;   // document offset of the unit that stopped it, or -1
+  long stop_offset;   // document offset of the unit that stopped it (an unknown
+                      // cell) or of the start of the line too long; else -1
 };
 
 // Converts in (positioned at 0) to out. CONVERT_OK, CONVERT_BAD_HEADER

@@ -5,8 +5,12 @@
 #include "tests/convert/kit_run.h"
 #include "tests/support/temp_dir.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kit_test {
 
@@ -16,6 +20,19 @@ struct ConvertFolder {
   std::string file(const std::string& name) const { return dir.file(name); }
   RunResult run(const std::string& program, const std::vector<std::string>& args, long file_size_limit = 0) const {
     return run_in(dir.path(), kit_program(program), args, {"ZODI_CODESET=utf8"}, file_size_limit);
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.path().c_str())) {
+      while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") out.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
 };
 

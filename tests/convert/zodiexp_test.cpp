@@ -58,28 +58,46 @@ TEST(Zodiexp, LongestLineARecordCanHold) {
   EXPECT_EQ(read_file(f.file("out.bin")), "\xfe" + std::string(254, '\x08') + std::string("\0\xff", 2));
 
   // One cell more cannot be held: no record is written with a wrong length
-  // and no cell is dropped; the conversion fails and leaves no file.
-  write_file(f.file("in.zdi"), HEADER + line + "A \r\n");
+  // and no cell is dropped; the conversion fails, says where the line
+  // starts, and leaves the earlier output as it was.
+  std::string earlier = read_file(f.file("out.bin"));
+  write_file(f.file("in.zdi"), HEADER + "A \r\n" + line + "A \r\n");
+  kit_test::RunResult r = f.run("zodiexp", {"in.zdi", "out.bin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zodiexp: in.zdi: the line at offset 68 has more than 254 cells\n");
+  EXPECT_EQ(read_file(f.file("out.bin")), earlier);
+  unlink(f.file("out.bin").c_str());
   EXPECT_EQ(f.run("zodiexp", {"in.zdi", "out.bin"}).status, 1);
   EXPECT_FALSE(zodi_test::file_exists(f.file("out.bin")));
 }
 
-TEST(Zodiexp, FailuresEndWithStatusOne) {
+// Every failure ends with status 1 and one line on standard error naming
+// what is wrong, and leaves what was at the output name as it was: an
+// earlier output is never deleted or emptied by a failed run.
+TEST(Zodiexp, FailuresEndWithStatusOneSayWhyAndKeepTheOutput) {
   struct Case {
     const char* what;
     bool dic;
     std::string document;  // empty: no input file
     std::vector<std::string> args;
-    const char* output_after;  // nullptr: no output file
+    const char* says;  // standard error
   } cases[] = {
-      {"no zodi.dic", false, HEADER, {"in.zdi", "out.bin"}, "old"},
-      {"no input", true, "", {"in.zdi", "out.bin"}, "old"},
-      {"header ended by LF alone", true, std::string(54, ' ') + "00013218\nA \r\n", {"in.zdi", "out.bin"}, ""},
-      {"header too long", true, std::string(55, ' ') + "00013218\r\n", {"in.zdi", "out.bin"}, ""},
-      {"header line longer than 1023", true, std::string(2000, ' ') + "\r\n", {"in.zdi", "out.bin"}, ""},
-      {"cell not in the table", true, HEADER + "A a \r\n", {"in.zdi", "out.bin"}, nullptr},
-      {"one argument", true, HEADER, {"in.zdi"}, "old"},
-      {"output is the input", true, HEADER, {"out.bin", "./out.bin"}, "old"},
+      {"no zodi.dic", false, HEADER, {"in.zdi", "out.bin"},
+       "zodiexp: cannot open zodi.dic (in the current folder): No such file or directory\n"},
+      {"no input", true, "", {"in.zdi", "out.bin"}, "zodiexp: cannot open in.zdi: No such file or directory\n"},
+      {"header ended by LF alone", true, std::string(54, ' ') + "00013218\nA \r\n", {"in.zdi", "out.bin"},
+       "zodiexp: in.zdi is not a document: its first line is not 64 bytes\n"},
+      {"header too long", true, std::string(55, ' ') + "00013218\r\n", {"in.zdi", "out.bin"},
+       "zodiexp: in.zdi is not a document: its first line is not 64 bytes\n"},
+      {"header line longer than 1023", true, std::string(2000, ' ') + "\r\n", {"in.zdi", "out.bin"},
+       "zodiexp: in.zdi is not a document: its first line is not 64 bytes\n"},
+      {"cell not in the table", true, HEADER + "A a \r\n", {"in.zdi", "out.bin"},
+       "zodiexp: in.zdi: the cell at offset 66 has no entry in zodi.dic\n"},
+      {"one argument", true, HEADER, {"in.zdi"}, "usage: zodiexp input output\n"},
+      {"output is the input", true, HEADER, {"out.bin", "./out.bin"},
+       "zodiexp: the output ./out.bin is the input file itself\n"},
+      {"output in a missing folder", true, HEADER, {"in.zdi", "nowhere/out.bin"},
+       "zodiexp: cannot write nowhere/out.bin: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     ConvertFolder f;
@@ -89,12 +107,12 @@ TEST(Zodiexp, FailuresEndWithStatusOne) {
     kit_test::RunResult r = f.run("zodiexp", c.args);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
-    if (c.output_after) {
-      EXPECT_EQ(read_file(f.file("out.bin")), c.output_after) << c.what;
-      EXPECT_TRUE(zodi_test::file_exists(f.file("out.bin"))) << c.what;
-    } else {
-      EXPECT_FALSE(zodi_test::file_exists(f.file("out.bin"))) << c.what;
-    }
+    EXPECT_EQ(r.err, c.says) << c.what;
+    EXPECT_EQ(read_file(f.file("out.bin")), "old") << c.what;
+    std::vector<std::string> left = {"out.bin"};
+    if (!c.document.empty()) left.insert(left.begin(), "in.zdi");
+    if (c.dic) left.push_back("zodi.dic");
+    EXPECT_EQ(f.names(), left) << c.what << ": nothing may be left beside the output";
   }
 }
 

@@ -91,21 +91,25 @@ TEST(Zodiimp, PageCountAndWidth) {
   EXPECT_EQ(read_file(f.file("out.zdi")).size(), 64u + 240 + 2);
 }
 
-TEST(Zodiimp, FailuresEndWithStatusOne) {
-  // What the output holds afterwards: "old" when it was not touched.
+// Every failure ends with status 1 and one line on standard error naming
+// what is wrong; the output name keeps what it held.
+TEST(Zodiimp, FailuresEndWithStatusOneSayWhyAndKeepTheOutput) {
   struct Case {
     const char* what;
     bool dic, input;
     std::vector<std::string> args;
-    const char* output_after;  // nullptr: no output file
+    const char* says;  // standard error
   } cases[] = {
-      {"no zodi.dic", false, true, {"in.bin", "out.zdi"}, "old"},
-      {"no input", true, false, {"in.bin", "out.zdi"}, "old"},
-      {"output folder missing", true, true, {"in.bin", "nowhere/out.zdi"}, nullptr},
-      {"one argument", true, true, {"in.bin"}, "old"},
-      {"no arguments", true, true, {}, "old"},
-      {"name too long", true, true, {"in.bin", std::string(1100, 'x')}, "old"},
-      {"output is the input", true, true, {"out.zdi", "./out.zdi"}, "old"},
+      {"no zodi.dic", false, true, {"in.bin", "out.zdi"},
+       "zodiimp: cannot open zodi.dic (in the current folder): No such file or directory\n"},
+      {"no input", true, false, {"in.bin", "out.zdi"}, "zodiimp: cannot open in.bin: No such file or directory\n"},
+      {"output folder missing", true, true, {"in.bin", "nowhere/out.zdi"},
+       "zodiimp: cannot write nowhere/out.zdi: No such file or directory\n"},
+      {"one argument", true, true, {"in.bin"}, "usage: zodiimp input output\n"},
+      {"no arguments", true, true, {}, "usage: zodiimp input output\n"},
+      {"name too long", true, true, {"in.bin", std::string(1100, 'x')}, "zodiimp: a file name is too long\n"},
+      {"output is the input", true, true, {"out.zdi", "./out.zdi"},
+       "zodiimp: the output ./out.zdi is the input file itself\n"},
   };
   for (const auto& c : cases) {
     ConvertFolder f;
@@ -115,15 +119,9 @@ TEST(Zodiimp, FailuresEndWithStatusOne) {
     kit_test::RunResult r = f.run("zodiimp", c.args);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
-    std::string target = c.args.size() >= 2 ? c.args[1] : "out.zdi";
-    if (c.output_after) {
-      EXPECT_EQ(read_file(f.file("out.zdi")), c.output_after) << c.what;
-    } else {
-      EXPECT_FALSE(zodi_test::file_exists(f.file(target))) << c.what;
-    }
-    if (c.args.size() < 2) {
-      EXPECT_EQ(r.err, "usage: zodiimp input output\n");
-    }
+    EXPECT_EQ(r.err, c.says) << c.what;
+    EXPECT_EQ(read_file(f.file("out.zdi")), "old") << c.what;
+    EXPECT_FALSE(zodi_test::file_exists(f.file("nowhere"))) << c.what;
   }
 }
 
@@ -149,8 +147,14 @@ TEST(Zodiimp, CellMissingFromTheTableFailsAndLeavesNoDocument) {
   write_file(f.file("zodi.dic"), dic);
   write_file(f.file("in.bin"), std::string("\x01\x08\x02\x08\x0a\xff", 6));  // 0x0a is dots 1 3
   write_file(f.file("out.zdi"), "old");
+  kit_test::RunResult r = f.run("zodiimp", {"in.bin", "out.zdi"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zodiimp: in.bin: the cell at offset 4 has no entry in zodi.dic\n");
+  // The earlier file at the name stays; none appears where there was none.
+  EXPECT_EQ(read_file(f.file("out.zdi")), "old");
+  unlink(f.file("out.zdi").c_str());
   EXPECT_EQ(f.run("zodiimp", {"in.bin", "out.zdi"}).status, 1);
-  EXPECT_FALSE(zodi_test::file_exists(f.file("out.zdi")));
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"in.bin", "zodi.dic"}));
 }
 
 }  // namespace
