@@ -24,6 +24,7 @@
 #include "platform/file.h"
 #include "platform/file_access.h"
 #include "platform/file_lock.h"
+#include "platform/file_private.h"
 #include "platform/program_path.h"
 
 namespace {
@@ -95,6 +96,20 @@ FILE* open_named_or_fail(const char* prefix, const char* suffix, const char* mod
   return f;
 }
 
+// Opens the editor's own file prefix + suffix (the working copy, the
+// scratch file) with platform/file_private: never through a link, and with
+// the document's permissions; a failure names the file.
+FILE* open_private_or_fail(const char* prefix, const char* suffix, int how, int* failed) {
+  char name[NAME_CAP];
+  if (build_name(name, NAME_CAP, prefix, suffix) != 0) {
+    *failed = fail();
+    return nullptr;
+  }
+  FILE* f = private_open(name, how, document_name);
+  if (f == nullptr) *failed = fail_on(name);
+  return f;
+}
+
 // A name that is there but no file (a folder, a device) is no document.
 bool names_no_file(const char* name) { return file_exists(name) && !file_is_regular(name); }
 
@@ -155,7 +170,7 @@ int start_up(int argc, char** argv) {
     if (build_name(name, NAME_CAP, prog_base, "zdj") == 0) file_delete(name);
     return fail();
   }
-  work_file = open_named_or_fail(prog_base, "zdj", keep_work ? "r+b" : "w+b", &failed);
+  work_file = open_private_or_fail(prog_base, "zdj", keep_work ? PRIVATE_KEEP : PRIVATE_EMPTY, &failed);
   if (work_file == nullptr) return failed;
   if (!keep_work && copy_file(doc_file, work_file) != WORK_OK) return fail();
 
@@ -171,7 +186,7 @@ int start_up(int argc, char** argv) {
   if (check_work_body() != WORK_OK) return -1;
   locate_offset(resume_position);
 
-  scratch_file = open_named_or_fail(prog_base, "tmp", "w+b", &failed);
+  scratch_file = open_private_or_fail(prog_base, "tmp", PRIVATE_FRESH, &failed);
   if (scratch_file == nullptr) return failed;
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
+#include "platform/file_replace.h"
 
 MenuCommand menu_command;
 
@@ -304,7 +305,7 @@ int write_handover_text(FILE* text) {
   for (int first = 1;; first = 0) {
     if (read_typed(line, sizeof line) <= 0) break;
     if (first && names_text_file(line)) {
-      FILE* source = std::fopen(line + 1, "rb");
+      FILE* source = dos_fopen(line + 1, "rb");
       if (source != nullptr) {
         copy_file(source, text);
         std::fclose(source);
@@ -320,18 +321,23 @@ int write_handover_text(FILE* text) {
 void text_handover() {
   show_message(146);
   show_message(147);
+  // The text is written beside the old one and renamed over it once whole
+  // (a link planted at its name is replaced, never written through).
   char name[NAME_CAP];
-  FILE* text = nullptr;
-  if (build_name(name, NAME_CAP, prog_dir, HANDOVER_TEXT) == 0) text = std::fopen(name, "wb");
-  if (text == nullptr) {
+  FileReplacement text;
+  if (build_name(name, NAME_CAP, prog_dir, HANDOVER_TEXT) != 0 || replace_begin(name, 0, nullptr, &text) != REPLACE_OK) {
     // Without the text the batch file would work on an old one: run nothing.
     show_message(MSG_HANDOVER_FAILED);
     return;
   }
-  int rc = write_handover_text(text);
-  std::fseek(text, 0, SEEK_END);
-  long length = std::ftell(text);
-  if (std::fclose(text) != 0) rc = -1;
+  int rc = write_handover_text(text.out);
+  std::fseek(text.out, 0, SEEK_END);
+  long length = std::ftell(text.out);
+  if (rc != 0) {
+    replace_abandon(&text);
+  } else if (replace_commit(&text) != REPLACE_OK) {
+    rc = -1;
+  }
   if (rc != 0) {
     show_message(MSG_HANDOVER_FAILED);
     return;

@@ -13,7 +13,7 @@
 // command that cannot finish leaves the working copy as it was.
 // Calls: the shared editor state, configuration, keyboard, messages, the
 // position model, save/reload (copy_file), split_join, the command
-// interpreter and the console output of platform/.
+// interpreter, the console output and the file replacement of platform/.
 #pragma once
 
 #include <cstdint>

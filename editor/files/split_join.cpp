@@ -101,8 +101,10 @@ int names_editor_file(const char* name) {
 }
 
 // Reads the output name, completes "?" names, asks before overwriting an
-// existing file and creates the file.
-int prompt_output_name(int prompt, int result_msg, FILE** out) {
+// existing file and starts the new file beside it (platform/file_replace):
+// an existing file is replaced only once the new one is whole, and a link
+// at the name is replaced, never written through.
+int prompt_output_name(int prompt, int result_msg, FileReplacement* out) {
   char name[NAME_CAP];
   show_message(prompt);
   if (read_typed(name, TYPED_NAME_CAP) < 0) return cancel_command();
@@ -115,8 +117,7 @@ int prompt_output_name(int prompt, int result_msg, FILE** out) {
     show_message(104);
     if (get_key() != KEY_ENTER) return cancel_command();
   }
-  *out = std::fopen(name, "wb");
-  if (*out == nullptr) return cancel_command();
+  if (replace_begin(name, 0, nullptr, out) != REPLACE_OK) return cancel_command();
   return PAGES_DONE;
 }
 
@@ -129,19 +130,23 @@ int copy_header(FILE* out) {
   return PAGES_DONE;
 }
 
-// Writes the page count into the new file's header and closes it; the
-// file is complete only when every write and the close succeeded.
-int finish_new_file(FILE* out, int copy_result, int32_t pages) {
+// Writes the page count into the new file's header and puts the file in
+// place, forced to the disk; it counts as written only when every write,
+// the rename and the folder's sync succeeded (else an old file stands).
+int finish_new_file(FileReplacement* out, int copy_result, int32_t pages) {
   int rc = copy_result;
+  FILE* f = out->out;
   if (rc == PAGES_DONE) {
-    if (std::fseek(out, DOC_PAGE_COUNT_OFFSET, SEEK_SET) != 0 ||
-        std::fprintf(out, "%04d", static_cast<int>(pages)) != 4 || std::fflush(out) != 0 ||
-        std::ferror(out)) {
+    if (std::fseek(f, DOC_PAGE_COUNT_OFFSET, SEEK_SET) != 0 ||
+        std::fprintf(f, "%04d", static_cast<int>(pages)) != 4 || std::fflush(f) != 0 || std::ferror(f)) {
       rc = PAGES_IO_FAILED;
     }
   }
-  if (std::fclose(out) != 0) rc = PAGES_IO_FAILED;
-  return rc;
+  if (rc != PAGES_DONE) {
+    replace_abandon(out);
+    return rc;
+  }
+  return replace_commit(out) == REPLACE_OK ? PAGES_DONE : PAGES_IO_FAILED;
 }
 
 int report_write_failure() {
@@ -258,7 +263,7 @@ int find_page_start(FILE* in, int32_t lines_per_page, int32_t page) {
 }
 
 int file_missing(const char* name) {
-  FILE* f = std::fopen(name, "rb");
+  FILE* f = dos_fopen(name, "rb");
   if (f == nullptr) return 1;
   std::fclose(f);
   return 0;
@@ -301,7 +306,7 @@ void insert_pages() {
     cancel_command();
     return;
   }
-  FILE* source = std::fopen(name, "rb");
+  FILE* source = dos_fopen(name, "rb");
   if (source == nullptr) {
     cancel_command();
     return;
@@ -348,16 +353,16 @@ void write_pages() {
   int32_t first = 0;
   int32_t last = 0;
   if (prompt_page_range(6, &first, &last) != PAGES_DONE) return;
-  FILE* out = nullptr;
+  FileReplacement out;
   if (prompt_output_name(102, 103, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
-  int rc = copy_header(out);
+  int rc = copy_header(out.out);
   if (rc == PAGES_DONE) {
     std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
-    rc = copy_pages(work_file, out, settings.lines_per_page, first, last, 0, &copy);
+    rc = copy_pages(work_file, out.out, settings.lines_per_page, first, last, 0, &copy);
   }
-  rc = finish_new_file(out, rc, copy.pages);
+  rc = finish_new_file(&out, rc, copy.pages);
   locate_offset(noted);
   line_start = noted;
   if (rc != PAGES_DONE) {
@@ -392,19 +397,19 @@ void split_document() {
     return;
   }
   device_message(7);
-  FILE* out = nullptr;
+  FileReplacement out;
   if (prompt_output_name(108, 109, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
   int32_t split_point = HEADER_LENGTH;
-  int rc = copy_header(out);
+  int rc = copy_header(out.out);
   if (rc == PAGES_DONE) {
     std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
     find_page_start(work_file, settings.lines_per_page, split_page);
     split_point = static_cast<int32_t>(std::ftell(work_file));
-    rc = copy_pages(work_file, out, settings.lines_per_page, 0, -1, 0, &copy);
+    rc = copy_pages(work_file, out.out, settings.lines_per_page, 0, -1, 0, &copy);
   }
-  rc = finish_new_file(out, rc, copy.pages);
+  rc = finish_new_file(&out, rc, copy.pages);
   if (rc != PAGES_DONE) {
     // The working copy stays whole: the pages exist nowhere else.
     locate_offset(line_start);

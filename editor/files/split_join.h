@@ -16,7 +16,8 @@
 //   - every page break written to a new file or inserted is FF and a space.
 // Calls: the shared editor state (work_file, scratch_file, read_only),
 // configuration (lines_per_page), messages, keyboard (typed lines, get_key)
-// and the position model (line_start, locate_offset, splice primitives).
+// the position model (line_start, locate_offset, splice primitives) and
+// platform/file_replace (new documents written beside and renamed).
 #pragma once
 
 #include <cstdint>
