@@ -12,7 +12,6 @@
 namespace {
 
 constexpr size_t READ_CHUNK = 1 << 20;
-constexpr char NEW_SUFFIX[] = ".zodi-new";
 constexpr char KIT_DICTIONARY[] = "zodi.dic";
 
 int io_error(ExchangeNotes* notes, const char* what, const char* path) {
@@ -48,32 +47,20 @@ int read_input_file(const char* path, std::string* bytes, ExchangeNotes* notes) 
 }
 
 int write_output_file(const char* path, const std::string& bytes, ExchangeNotes* notes) {
-  // A device or a pipe named as the output is written as it stands.
-  if (file_exists(path) && !file_is_regular(path)) {
-    FILE* f = dos_fopen(path, "wb");
-    if (f == nullptr) return io_error(notes, "cannot open", path);
-    bool ok = write_all(f, bytes);
-    if (std::fclose(f) != 0 || !ok) return io_error(notes, "cannot write", path);
-    return EXCHANGE_OK;
-  }
-  char target[PLATFORM_PATH_CAP];
-  char temp[PLATFORM_PATH_CAP + sizeof NEW_SUFFIX];
-  if (file_resolve(path, target, PLATFORM_PATH_CAP) != REPLACE_OK) {
-    errno = ENAMETOOLONG;
+  // Written beside the output and renamed over it once whole and on the
+  // disk (a device or a pipe is written as it stands; a link is followed,
+  // as a user naming it expects).
+  FileReplacement r;
+  if (replace_begin(path, REPLACE_THROUGH_LINK, nullptr, &r) != REPLACE_OK) {
     return io_error(notes, "cannot write", path);
   }
-  std::snprintf(temp, sizeof temp, "%s%s", target, NEW_SUFFIX);
-  FILE* f = dos_fopen(temp, "wb");
-  if (f == nullptr) return io_error(notes, "cannot write beside", path);
-  bool ok = write_all(f, bytes) && file_commit(f) == REPLACE_OK;
-  int saved = errno;
-  if (std::fclose(f) != 0) ok = false;
-  ok = ok && file_copy_mode(target, temp) == REPLACE_OK && file_rename(temp, target) == REPLACE_OK;
-  if (ok) return EXCHANGE_OK;
-  if (saved != 0 && errno == 0) errno = saved;
-  int rc = io_error(notes, "cannot write", path);
-  file_delete(temp);
-  return rc;
+  if (!write_all(r.out, bytes)) {
+    int rc = io_error(notes, "cannot write", path);
+    replace_abandon(&r);
+    return rc;
+  }
+  if (replace_commit(&r) != REPLACE_OK) return io_error(notes, "cannot write", path);
+  return EXCHANGE_OK;
 }
 
 bool same_file(const char* a, const char* b) { return file_same(a, b) != 0; }

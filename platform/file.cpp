@@ -294,6 +294,7 @@ void stamp_from(const struct stat& st, FileStamp* out) {
   out->inode = static_cast<unsigned long long>(st.st_ino);
   out->size = static_cast<long long>(st.st_size);
   out->modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  out->mode = static_cast<int>(st.st_mode & 07777);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ struct FileStamp {
   unsigned long long inode;
   long long size;
   long long modified_ns;  // since the epoch
+  int mode;               // permission bits
 };
 
 // The stamp of the file at path (a link followed), or of an open stream

@@ -104,20 +104,13 @@ std::string document_bytes(const std::vector<BrailleLine>& lines, int width, int
 }
 
 int write_document(const char* path, const std::string& bytes) {
-  char target[PLATFORM_PATH_CAP];
-  if (file_resolve(path, target, sizeof target) != REPLACE_OK) return WRITE_FAILED;
-  char temp[PLATFORM_PATH_CAP + 16];
-  std::snprintf(temp, sizeof temp, "%s.zodi-new", target);
-  FILE* f = dos_fopen(temp, "wb");
-  if (!f) return WRITE_FAILED;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (ok && file_commit(f) != REPLACE_OK) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  if (ok && file_copy_mode(target, temp) != REPLACE_OK) ok = false;
-  if (ok && file_rename(temp, target) != REPLACE_OK) ok = false;
-  if (!ok) {
-    file_delete(temp);
+  // Written beside the document and renamed over it once whole and on the
+  // disk; a link at the name is followed.
+  FileReplacement r;
+  if (replace_begin(path, REPLACE_THROUGH_LINK, nullptr, &r) != REPLACE_OK) return WRITE_FAILED;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), r.out) != bytes.size()) {
+    replace_abandon(&r);
     return WRITE_FAILED;
   }
-  return WRITE_OK;
+  return replace_commit(&r) == REPLACE_OK ? WRITE_OK : WRITE_FAILED;
 }
