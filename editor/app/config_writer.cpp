@@ -133,29 +133,16 @@ long read_text(const char* path, char* area, size_t cap) {
 }
 
 // Writes the text beside path, forces it to the disk and renames it over
-// path; on a failure the old file stays and nothing is left beside it.
+// path (platform/file_replace; a link at path is followed); on a failure the
+// old file stays and nothing is left beside it.
 int replace_with(const char* path, const char* text, size_t n) {
-  char target[PLATFORM_PATH_CAP];
-  char temp[REPLACEMENT_NAME_CAP];
-  if (file_resolve(path, target, PLATFORM_PATH_CAP) != REPLACE_OK) return CONFIG_WRITE_FAILED;
-  if (std::snprintf(temp, sizeof temp, "%s%s", target, REPLACEMENT_SUFFIX) >= static_cast<int>(sizeof temp)) {
-    errno = ENAMETOOLONG;
+  FileReplacement r;
+  if (replace_begin(path, REPLACE_THROUGH_LINK, nullptr, &r) != REPLACE_OK) return CONFIG_WRITE_FAILED;
+  if (std::fwrite(text, 1, n, r.out) != n) {
+    replace_abandon(&r);
     return CONFIG_WRITE_FAILED;
   }
-  FILE* out = dos_fopen(temp, "wb");
-  if (out == nullptr) return CONFIG_WRITE_FAILED;
-  bool ok = std::fwrite(text, 1, n, out) == n && file_commit(out) == REPLACE_OK;
-  int saved = errno;
-  if (std::fclose(out) != 0) ok = false;
-  if (ok && file_copy_mode(target, temp) != REPLACE_OK) ok = false;
-  if (ok && file_rename(temp, target) != REPLACE_OK) ok = false;
-  if (!ok) {
-    saved = errno != 0 ? errno : saved;
-    file_delete(temp);
-    errno = saved;
-    return CONFIG_WRITE_FAILED;
-  }
-  return CONFIG_WRITE_OK;
+  return replace_commit(&r) == REPLACE_OK ? CONFIG_WRITE_OK : CONFIG_WRITE_FAILED;
 }
 
 }  // namespace
