@@ -2,12 +2,15 @@
 // everyday prose with numbers, counters, names, Latin words and marks,
 // drawn from fixed lists by a fixed-seed generator, so every run reads the
 // same text), analysed by MeCab alone and translated by zoditext's rules
-// through the same MeCab, each the best of three runs; prints both times
-// and their ratio (target: 2 or less).
+// through the same MeCab, each the best of five runs taken in turn (so
+// that a load on the machine falls on both alike); prints both times and
+// their ratio (target: 2 or less).
 //
 // usage: zoditext-bench KIT_DIR TEXT_OUT
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,16 +57,11 @@ std::vector<std::string> make_text(size_t bytes) {
   return lines;
 }
 
-template <typename F>
-double best_of_three(F f) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    if (d.count() < best) best = d.count();
-  }
-  return best;
+double seconds_of(const std::function<void()>& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+  return d.count();
 }
 
 }  // namespace
@@ -91,19 +89,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   long morphemes = 0;
-  double mecab = best_of_three([&] {
+  auto analyse = [&] {
     morphemes = 0;
     for (const std::string& l : lines) morphemes += analyse_only(t.analyser, l);
-  });
+  };
   size_t cells = 0;
-  double translate = best_of_three([&] {
+  auto translate_all = [&] {
     cells = 0;
     BrailleLine out;
     for (const std::string& l : lines) {
       LineReport report;
       if (translate_line(&t, l, &out, &report)) cells += out.size();
     }
-  });
+  };
+  double mecab = 1e9, translate = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    mecab = std::min(mecab, seconds_of(analyse));
+    translate = std::min(translate, seconds_of(translate_all));
+  }
   std::printf("zoditext: %zu lines (1 MB) analysed by MeCab %.2f s (%ld morphemes), translated %.2f s (%zu cells): ratio %.2f (target 2 or less)\n",
               lines.size(), mecab, morphemes, translate, cells, translate / mecab);
   analyser_close(t.analyser);

@@ -8,7 +8,8 @@
 // the two output forms: Unicode braille (UTF-8) and the document's CellCode
 // (North American Braille ASCII, then " ", "!", "0" or "1" for dots 7, 8).
 //
-// Owns no state. Calls the standard library only.
+// State owned: the constant tables (the kana table indexed by code point is
+// built once, on first use, and read only after). Calls utf8_text.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +44,11 @@ constexpr Cell THOUSANDS_POINT = dots(3);           // 位取り点
 constexpr Cell LONG_VOWEL = dots(2, 5);             // 長音符
 
 // Appends the cells of a katakana text (hiragana is taken as katakana):
-// plain, voiced, semi-voiced, contracted and loan sounds, ッ, ー, ン.
-// Returns false, leaving out, at the first character it has no cells for
-// (*bad_at gets its byte offset).
+// plain, voiced, semi-voiced, contracted and loan sounds, ッ, ー, ン, looked
+// up by code point. Returns false at the first character it has no cells
+// for (*bad_at gets its index), having appended the cells before it.
+bool kana_cells(std::u32string_view kana, BrailleLine* out, size_t* bad_at = nullptr);
+// The same for UTF-8 text (*bad_at gets a byte offset).
 bool katakana_cells(std::string_view kana, BrailleLine* out, size_t* bad_at = nullptr);
 
 // The cells of a digit 0-9 after the number sign (the cells of a to j).
@@ -58,7 +61,7 @@ Cell letter_cell(char lower);
 bool reads_as_digit(Cell c);
 
 // Number of morae (拍) of a katakana text: small ャュョァィゥェォ do not count.
-int mora_count(std::string_view kana);
+int mora_count(std::u32string_view kana);
 
 // Output forms.
 std::string unicode_braille(const BrailleLine& cells);  // UTF-8, U+2800 for a blank

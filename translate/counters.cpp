@@ -25,9 +25,9 @@ constexpr ByDigit BY_DIGIT[] = {
 
 }  // namespace
 
-std::string counter_kana(const std::string& number, const std::string& counter) {
+const char* counter_kana(std::string_view number, std::string_view counter) {
   std::string digits = number_digits(number);
-  if (digits.empty()) return std::string();
+  if (digits.empty()) return nullptr;
   int last = digits.back() - '0';
   long value = digits.size() <= 9 ? std::stol(digits) : -1;
   for (const ByDigit& c : BY_DIGIT)
@@ -38,6 +38,6 @@ std::string counter_kana(const std::string& number, const std::string& counter) 
     bool ka = (value >= 2 && value <= 10) || value == 14 || value == 20 || value == 24;
     return ka ? "カ" : "ニチ";
   }
-  if (counter == "つ" || counter == "ツ") return value >= 1 && value <= 9 ? "ツ" : std::string();
-  return std::string();
+  if (counter == "つ" || counter == "ツ") return value >= 1 && value <= 9 ? "ツ" : nullptr;
+  return nullptr;
 }

@@ -8,9 +8,9 @@
 // Owns no state. Calls numbers and utf8_text.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 // The katakana of counter (its print, 分 or 本) after the number whose
-// print is number (digits or kanji numerals); empty when the table has no
+// print is number (digits or kanji numerals); nullptr when the table has no
 // rule for it (the analyser's reading then stands).
-std::string counter_kana(const std::string& number, const std::string& counter);
+const char* counter_kana(std::string_view number, std::string_view counter);

@@ -1,45 +1,53 @@
 // Braille kana usage (see kana_usage.h).
 #include "translate/kana_usage.h"
 
-#include <vector>
-
 #include "translate/utf8_text.h"
 
 namespace {
 
 // Kana whose vowel is u or o, for the long-vowel rule.
 bool u_or_o_row(char32_t k) {
-  static const std::u32string U_O =
+  static constexpr std::u32string_view U_O =
       U"ウクスツヌフムユルグズヅブプヴオコソトノホモヨロヲゴゾドボポュョゥォ";
-  return U_O.find(k) != std::u32string::npos;
+  return U_O.find(k) != std::u32string_view::npos;
 }
 
-std::string to_utf8(const std::vector<char32_t>& cps) {
-  std::string out;
-  for (char32_t c : cps) append_utf8(c, &out);
-  return out;
+char32_t katakana(char32_t c) { return c >= 0x3041 && c <= 0x3096 ? c + 0x60 : c; }
+
+bool all_katakana(std::string_view s) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();)
+    if (!is_katakana(next_code_point(s, &i))) return false;
+  return true;
 }
+
+// The pronunciation as code points, when it has as many as the spelling.
+constexpr size_t PRON_MAX = 48;
 
 }  // namespace
 
-std::string katakana_of(const std::string& text) {
-  std::vector<char32_t> cps = code_points(text);
-  for (char32_t& c : cps)
-    if (c >= 0x3041 && c <= 0x3096) c += 0x60;
-  return to_utf8(cps);
-}
-
-std::string braille_kana(const Morpheme& m) {
-  std::string source = m.kana.empty() ? katakana_of(m.surface) : m.kana;
-  std::vector<char32_t> kana = code_points(source);
-  std::vector<char32_t> pron = code_points(m.pron);
-  bool aligned = pron.size() == kana.size();
-  bool verb = m.pos[0] == "動詞";
+void braille_kana(const Morpheme& m, std::u32string* out) {
+  out->clear();
   // Words printed in katakana (loanwords) are written as they are spelled.
-  bool katakana_word = !m.surface.empty();
-  for (char32_t c : code_points(m.surface))
-    if (!is_katakana(c)) katakana_word = false;
-  if (katakana_word) return m.kana.empty() ? m.surface : m.kana;
+  if (all_katakana(m.surface)) {
+    append_code_points(m.kana.empty() ? m.surface : m.kana, out);
+    return;
+  }
+  append_code_points(m.kana.empty() ? m.surface : m.kana, out);
+  std::u32string& kana = *out;
+  for (char32_t& c : kana) c = katakana(c);
+  char32_t pron[PRON_MAX];
+  size_t pron_n = 0;
+  bool aligned = true;
+  for (size_t i = 0; i < m.pron.size();) {
+    if (pron_n == PRON_MAX) {
+      aligned = false;
+      break;
+    }
+    pron[pron_n++] = next_code_point(m.pron, &i);
+  }
+  aligned = aligned && pron_n == kana.size();
+  bool verb = m.pos[0] == "動詞";
   for (size_t i = 0; i < kana.size(); ++i) {
     char32_t k = kana[i];
     if (aligned) {
@@ -54,5 +62,4 @@ std::string braille_kana(const Morpheme& m) {
       if (long_sound && !verb_ending) kana[i] = U'ー';
     }
   }
-  return to_utf8(kana);
 }

@@ -18,8 +18,5 @@
 
 #include "translate/analyser.h"
 
-// The braille kana (katakana) of one morpheme.
-std::string braille_kana(const Morpheme& m);
-
-// Katakana of a hiragana text (other characters unchanged).
-std::string katakana_of(const std::string& text);
+// The braille kana (katakana, as code points) of one morpheme, into out.
+void braille_kana(const Morpheme& m, std::u32string* out);

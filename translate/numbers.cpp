@@ -1,8 +1,6 @@
 // Numbers (see numbers.h).
 #include "translate/numbers.h"
 
-#include <vector>
-
 #include "translate/utf8_text.h"
 
 namespace {
@@ -11,9 +9,9 @@ namespace {
 int digit_value(char32_t cp) {
   cp = narrow(cp);
   if (cp >= '0' && cp <= '9') return static_cast<int>(cp - '0');
-  static const std::u32string KANJI = U"〇一二三四五六七八九";
+  static constexpr std::u32string_view KANJI = U"〇一二三四五六七八九";
   size_t k = KANJI.find(cp);
-  if (k != std::u32string::npos) return static_cast<int>(k);
+  if (k != std::u32string_view::npos) return static_cast<int>(k);
   if (cp == U'零') return 0;
   return -1;
 }
@@ -27,12 +25,12 @@ int multiplier(char32_t cp) {
   }
 }
 
-const char* unit_kana(char32_t cp) {
+std::u32string_view unit_kana(char32_t cp) {
   switch (cp) {
-    case U'万': return "マン";
-    case U'億': return "オク";
-    case U'兆': return "チョー";
-    default: return nullptr;
+    case U'万': return U"マン";
+    case U'億': return U"オク";
+    case U'兆': return U"チョー";
+    default: return {};
   }
 }
 
@@ -43,28 +41,36 @@ bool separator(char32_t cp) {
 
 // One group (the part before 万, 億 or 兆, or the last part) as digit text:
 // "1,000", "3.14", "23".
-bool group_digits(const std::vector<char32_t>& g, std::string* out) {
+bool group_digits(std::string_view g, std::string* out) {
   bool has_multiplier = false;
-  for (char32_t c : g)
-    if (multiplier(c)) has_multiplier = true;
+  for (size_t i = 0; i < g.size();)
+    if (multiplier(next_code_point(g, &i))) has_multiplier = true;
   if (!has_multiplier) {
-    for (size_t i = 0; i < g.size(); ++i) {
-      int d = digit_value(g[i]);
+    for (size_t i = 0; i < g.size();) {
+      bool first = i == 0;
+      char32_t c = next_code_point(g, &i);
+      int d = digit_value(c);
       if (d >= 0) {
         *out += static_cast<char>('0' + d);
-      } else if (separator(g[i]) && i > 0 && i + 1 < g.size() && digit_value(g[i + 1]) >= 0) {
-        *out += static_cast<char>(narrow(g[i]));
-      } else {
-        return false;
+        continue;
       }
+      size_t j = i;
+      if (separator(c) && !first && i < g.size() && digit_value(next_code_point(g, &j)) >= 0) {
+        *out += static_cast<char>(narrow(c));
+        continue;
+      }
+      return false;
     }
     return !out->empty();
   }
   // 二千二十三: each multiplier takes the digits before it (one when none).
   long total = 0, pending = -1;
-  for (char32_t c : g) {
+  for (size_t i = 0; i < g.size();) {
+    char32_t c = next_code_point(g, &i);
     int d = digit_value(c);
     if (d >= 0) {
+      // A group of kanji numerals is short; a long run is no count.
+      if (pending > 100000000L) return false;
       pending = (pending < 0 ? 0 : pending * 10) + d;
     } else if (int m = multiplier(c)) {
       total += (pending < 0 ? 1 : pending) * m;
@@ -87,15 +93,18 @@ void digit_text_cells(const std::string& digits, BrailleLine* out) {
   }
 }
 
+// The last group of a number: the text after its last unit.
+std::string_view last_group(std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size();)
+    if (!unit_kana(next_code_point(text, &i)).empty()) start = i;
+  return text.substr(start);
+}
+
 }  // namespace
 
-std::string number_digits(const std::string& text) {
-  std::vector<char32_t> cps = code_points(text);
-  std::vector<char32_t> group;
-  for (char32_t c : cps) {
-    if (unit_kana(c)) group.clear();
-    else group.push_back(c);
-  }
+std::string number_digits(std::string_view text) {
+  std::string_view group = last_group(text);
   std::string digits;
   if (group.empty() || !group_digits(group, &digits)) return std::string();
   std::string plain;
@@ -104,38 +113,47 @@ std::string number_digits(const std::string& text) {
   return plain;
 }
 
-bool is_number_text(const std::string& text) {
+bool is_number_text(std::string_view text) {
   BrailleLine scratch;
   return number_cells(text, &scratch);
 }
 
-bool number_cells(const std::string& text, BrailleLine* out) {
-  std::vector<char32_t> cps = code_points(text);
-  if (cps.empty()) return false;
-  BrailleLine cells;
-  std::vector<char32_t> group;
-  for (size_t i = 0; i <= cps.size(); ++i) {
-    const char* unit = i < cps.size() ? unit_kana(cps[i]) : nullptr;
-    if (i < cps.size() && !unit) {
-      group.push_back(cps[i]);
-      continue;
+bool number_cells(std::string_view text, BrailleLine* out) {
+  if (text.empty()) return false;
+  size_t first_cell = out->size();
+  size_t group_start = 0;
+  std::string digits;
+  for (size_t i = 0; i <= text.size();) {
+    size_t at = i;
+    std::u32string_view unit;
+    if (i < text.size()) {
+      unit = unit_kana(next_code_point(text, &i));
+      if (unit.empty()) continue;
+    } else {
+      ++i;
     }
     // A unit needs digits before it; the end needs them unless a unit
     // closed the number (一万).
-    if (group.empty() && (unit || cells.empty())) return false;
+    std::string_view group = text.substr(group_start, at - group_start);
+    bool nothing_yet = out->size() == first_cell;
+    if (group.empty() && (!unit.empty() || nothing_yet)) {
+      out->resize(first_cell);
+      return false;
+    }
     if (!group.empty()) {
-      std::string digits;
-      if (!group_digits(group, &digits)) return false;
-      digit_text_cells(digits, &cells);
-      group.clear();
+      digits.clear();
+      if (!group_digits(group, &digits)) {
+        out->resize(first_cell);
+        return false;
+      }
+      digit_text_cells(digits, out);
     }
-    if (unit) {
-      BrailleLine kana;
-      if (!katakana_cells(unit, &kana)) return false;
-      if (reads_as_digit(kana[0])) cells.push_back(CONNECTOR);  // 1オク
-      cells.insert(cells.end(), kana.begin(), kana.end());
+    if (!unit.empty()) {
+      size_t kana_at = out->size();
+      kana_cells(unit, out);
+      if (reads_as_digit((*out)[kana_at])) out->insert(out->begin() + static_cast<long>(kana_at), CONNECTOR);  // 1オク
     }
+    group_start = i;
   }
-  out->insert(out->end(), cells.begin(), cells.end());
   return true;
 }

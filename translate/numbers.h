@@ -8,17 +8,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "translate/braille_cells.h"
 
 // True when every character of text is a numeral of print: Arabic digits
 // (also full-width), the kanji numerals 〇 to 九 and 十 百 千, the units
 // 万 億 兆 (not first), and "," or "." between digits.
-bool is_number_text(const std::string& text);
+bool is_number_text(std::string_view text);
 
 // The digits of its last group ("二千二十三" gives "2023", "3,000" gives
 // "3000"); empty when it ends in 万, 億 or 兆 or is no number.
-std::string number_digits(const std::string& text);
+std::string number_digits(std::string_view text);
 
 // The cells of such a text. False when it is none.
-bool number_cells(const std::string& text, BrailleLine* out);
+bool number_cells(std::string_view text, BrailleLine* out);

@@ -7,78 +7,71 @@ namespace {
 
 struct Entry {
   char32_t print;
-  MarkKind kind;
-  Cell cells[3];  // ended by 0 (no mark has a blank inside)
+  MarkRule rule;
 };
 
 constexpr Entry MARKS[] = {
-    {U'。', MarkKind::SENTENCE_END, {dots(2, 5, 6)}},
-    {U'．', MarkKind::SENTENCE_END, {dots(2, 5, 6)}},
-    {'.', MarkKind::SENTENCE_END, {dots(2, 5, 6)}},
-    {'?', MarkKind::SENTENCE_END, {dots(2, 6)}},
-    {'!', MarkKind::SENTENCE_END, {dots(2, 3, 5)}},
-    {U'、', MarkKind::PAUSE, {dots(5, 6)}},
-    {',', MarkKind::PAUSE, {dots(5, 6)}},
-    {U'，', MarkKind::PAUSE, {dots(5, 6)}},
-    {U'・', MarkKind::PAUSE, {dots(5)}},
-    {U'･', MarkKind::PAUSE, {dots(5)}},
-    {U'「', MarkKind::OPEN, {dots(3, 6)}},
-    {U'」', MarkKind::CLOSE, {dots(3, 6)}},
-    {U'｢', MarkKind::OPEN, {dots(3, 6)}},
-    {U'｣', MarkKind::CLOSE, {dots(3, 6)}},
-    {U'『', MarkKind::OPEN, {dots(5, 6), dots(3, 6)}},
-    {U'』', MarkKind::CLOSE, {dots(3, 6), dots(2, 3)}},
-    {U'“', MarkKind::OPEN, {dots(5), dots(3, 6)}},
-    {U'”', MarkKind::CLOSE, {dots(3, 6), dots(2)}},
-    {'(', MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}},
-    {')', MarkKind::CLOSE, {dots(2, 3, 5, 6)}},
-    {U'〔', MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}},
-    {U'〕', MarkKind::CLOSE, {dots(2, 3, 5, 6)}},
-    {'[', MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}},
-    {']', MarkKind::CLOSE, {dots(2, 3, 5, 6)}},
-    {U'【', MarkKind::OPEN, {dots(5, 6), dots(2, 3, 5, 6)}},
-    {U'】', MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2, 3)}},
-    {U'〈', MarkKind::OPEN, {dots(5), dots(2, 3, 5, 6)}},
-    {U'〉', MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2)}},
-    {U'《', MarkKind::OPEN, {dots(5), dots(2, 3, 5, 6)}},
-    {U'》', MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2)}},
-    {U'〜', MarkKind::JOINED, {dots(3, 6), dots(3, 6)}},
-    {'~', MarkKind::JOINED, {dots(3, 6), dots(3, 6)}},
-    {U'…', MarkKind::JOINED, {dots(3), dots(3), dots(3)}},
-    {U'‥', MarkKind::JOINED, {dots(3), dots(3)}},
-    {U'―', MarkKind::APART, {dots(2, 5), dots(2, 5)}},
-    {U'—', MarkKind::APART, {dots(2, 5), dots(2, 5)}},
-    {U'─', MarkKind::APART, {dots(2, 5), dots(2, 5)}},
-    {U'ー', MarkKind::JOINED, {dots(2, 5)}},
-    {U'ｰ', MarkKind::JOINED, {dots(2, 5)}},
-    {'-', MarkKind::JOINED, {dots(3, 6)}},
-    {U'‐', MarkKind::JOINED, {dots(3, 6)}},
-    {':', MarkKind::JOINED, {dots(5), dots(2)}},
-    {';', MarkKind::JOINED, {dots(5, 6), dots(2, 3)}},
-    {'/', MarkKind::JOINED, {dots(3, 4)}},
-    {'%', MarkKind::JOINED, {dots(5, 6), dots(1, 2, 3, 4)}},
-    {'&', MarkKind::JOINED, {dots(5, 6), dots(1, 2, 3, 4, 6)}},
-    {'#', MarkKind::JOINED, {dots(5, 6), dots(1, 4, 6)}},
-    {'*', MarkKind::JOINED, {dots(3, 5), dots(3, 5)}},
-    {U'※', MarkKind::APART, {dots(3, 5), dots(3, 5)}},
-    {'+', MarkKind::JOINED, {dots(2, 6)}},
-    {'=', MarkKind::JOINED, {dots(2, 5), dots(2, 5)}},
-    {'\'', MarkKind::JOINED, {dots(3)}},
-    {'"', MarkKind::NONE, {}},
-    {U'〃', MarkKind::NONE, {}},
+    {U'。', {MarkKind::SENTENCE_END, {dots(2, 5, 6)}}},
+    {U'．', {MarkKind::SENTENCE_END, {dots(2, 5, 6)}}},
+    {'.', {MarkKind::SENTENCE_END, {dots(2, 5, 6)}}},
+    {'?', {MarkKind::SENTENCE_END, {dots(2, 6)}}},
+    {'!', {MarkKind::SENTENCE_END, {dots(2, 3, 5)}}},
+    {U'、', {MarkKind::PAUSE, {dots(5, 6)}}},
+    {',', {MarkKind::PAUSE, {dots(5, 6)}}},
+    {U'，', {MarkKind::PAUSE, {dots(5, 6)}}},
+    {U'・', {MarkKind::PAUSE, {dots(5)}}},
+    {U'･', {MarkKind::PAUSE, {dots(5)}}},
+    {U'「', {MarkKind::OPEN, {dots(3, 6)}}},
+    {U'」', {MarkKind::CLOSE, {dots(3, 6)}}},
+    {U'｢', {MarkKind::OPEN, {dots(3, 6)}}},
+    {U'｣', {MarkKind::CLOSE, {dots(3, 6)}}},
+    {U'『', {MarkKind::OPEN, {dots(5, 6), dots(3, 6)}}},
+    {U'』', {MarkKind::CLOSE, {dots(3, 6), dots(2, 3)}}},
+    {U'“', {MarkKind::OPEN, {dots(5), dots(3, 6)}}},
+    {U'”', {MarkKind::CLOSE, {dots(3, 6), dots(2)}}},
+    {'(', {MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}}},
+    {')', {MarkKind::CLOSE, {dots(2, 3, 5, 6)}}},
+    {U'〔', {MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}}},
+    {U'〕', {MarkKind::CLOSE, {dots(2, 3, 5, 6)}}},
+    {'[', {MarkKind::OPEN_NOTE, {dots(2, 3, 5, 6)}}},
+    {']', {MarkKind::CLOSE, {dots(2, 3, 5, 6)}}},
+    {U'【', {MarkKind::OPEN, {dots(5, 6), dots(2, 3, 5, 6)}}},
+    {U'】', {MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2, 3)}}},
+    {U'〈', {MarkKind::OPEN, {dots(5), dots(2, 3, 5, 6)}}},
+    {U'〉', {MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2)}}},
+    {U'《', {MarkKind::OPEN, {dots(5), dots(2, 3, 5, 6)}}},
+    {U'》', {MarkKind::CLOSE, {dots(2, 3, 5, 6), dots(2)}}},
+    {U'〜', {MarkKind::JOINED, {dots(3, 6), dots(3, 6)}}},
+    {'~', {MarkKind::JOINED, {dots(3, 6), dots(3, 6)}}},
+    {U'…', {MarkKind::JOINED, {dots(3), dots(3), dots(3)}}},
+    {U'‥', {MarkKind::JOINED, {dots(3), dots(3)}}},
+    {U'―', {MarkKind::APART, {dots(2, 5), dots(2, 5)}}},
+    {U'—', {MarkKind::APART, {dots(2, 5), dots(2, 5)}}},
+    {U'─', {MarkKind::APART, {dots(2, 5), dots(2, 5)}}},
+    {U'ー', {MarkKind::JOINED, {dots(2, 5)}}},
+    {U'ｰ', {MarkKind::JOINED, {dots(2, 5)}}},
+    {'-', {MarkKind::JOINED, {dots(3, 6)}}},
+    {U'‐', {MarkKind::JOINED, {dots(3, 6)}}},
+    {':', {MarkKind::JOINED, {dots(5), dots(2)}}},
+    {';', {MarkKind::JOINED, {dots(5, 6), dots(2, 3)}}},
+    {'/', {MarkKind::JOINED, {dots(3, 4)}}},
+    {'%', {MarkKind::JOINED, {dots(5, 6), dots(1, 2, 3, 4)}}},
+    {'&', {MarkKind::JOINED, {dots(5, 6), dots(1, 2, 3, 4, 6)}}},
+    {'#', {MarkKind::JOINED, {dots(5, 6), dots(1, 4, 6)}}},
+    {'*', {MarkKind::JOINED, {dots(3, 5), dots(3, 5)}}},
+    {U'※', {MarkKind::APART, {dots(3, 5), dots(3, 5)}}},
+    {'+', {MarkKind::JOINED, {dots(2, 6)}}},
+    {'=', {MarkKind::JOINED, {dots(2, 5), dots(2, 5)}}},
+    {'\'', {MarkKind::JOINED, {dots(3)}}},
+    {'"', {MarkKind::NONE, {}}},
+    {U'〃', {MarkKind::NONE, {}}},
 };
 
 }  // namespace
 
-bool mark_rule(char32_t cp, MarkRule* out) {
+const MarkRule* mark_rule(char32_t cp) {
   cp = narrow(cp);
-  for (const Entry& e : MARKS) {
-    if (e.print != cp) continue;
-    out->kind = e.kind;
-    out->cells.clear();
-    for (Cell c : e.cells)
-      if (c) out->cells.push_back(c);
-    return true;
-  }
-  return false;
+  for (const Entry& e : MARKS)
+    if (e.print == cp) return &e.rule;
+  return nullptr;
 }

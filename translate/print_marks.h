@@ -29,9 +29,10 @@ enum class MarkKind {
 
 struct MarkRule {
   MarkKind kind;
-  BrailleLine cells;
+  Cell cells[3];  // ended by a 0 where shorter (no mark has a blank inside)
+  size_t count() const { return cells[2] ? 3 : cells[1] ? 2 : cells[0] ? 1 : 0; }
 };
 
 // The rule for one character of print (after narrowing full-width ASCII);
-// false when it is no mark these rules know.
-bool mark_rule(char32_t cp, MarkRule* out);
+// nullptr when it is no mark these rules know.
+const MarkRule* mark_rule(char32_t cp);

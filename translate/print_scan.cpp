@@ -7,10 +7,10 @@ namespace {
 
 // The voiced kana of a plain one (か→が), or 0.
 char32_t voiced(char32_t k) {
-  static const std::u32string PLAIN = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホウう";
-  static const std::u32string VOICED = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボヴゔ";
+  static constexpr std::u32string_view PLAIN = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホウう";
+  static constexpr std::u32string_view VOICED = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボヴゔ";
   size_t i = PLAIN.find(k);
-  return i == std::u32string::npos ? 0 : VOICED[i];
+  return i == std::u32string_view::npos ? 0 : VOICED[i];
 }
 
 struct Cursor {
@@ -25,7 +25,8 @@ struct Cursor {
 };
 
 bool address_char(char32_t c) {
-  return is_ascii_letter(c) || is_ascii_digit(c) || (c != 0 && std::u32string(U"._%+-@:/?#=&~").find(c) != std::u32string::npos);
+  static constexpr std::u32string_view MARKS = U"._%+-@:/?#=&~";
+  return is_ascii_letter(c) || is_ascii_digit(c) || (c != 0 && MARKS.find(c) != std::u32string_view::npos);
 }
 
 // Length in bytes of a number at i: digits, and "," or "." followed by a digit.
@@ -99,28 +100,36 @@ size_t address_at(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string spell_repetition_marks(const std::string& line) {
-  std::vector<char32_t> cps = code_points(line);
-  std::string out;
-  for (size_t i = 0; i < cps.size(); ++i) {
-    char32_t c = cps[i];
-    if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && i > 0) {
-      char32_t prev = cps[i - 1];
-      // ゝ repeats without the voicing of the kana before it.
-      static const std::u32string V = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
-      static const std::u32string P = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
-      size_t v = V.find(prev);
-      char32_t plain = v == std::u32string::npos ? prev : P[v];
-      char32_t rep = (c == U'ゞ' || c == U'ヾ') ? (voiced(plain) ? voiced(plain) : plain) : plain;
-      cps[i] = rep;
-    }
-    append_utf8(cps[i], &out);
+void spell_repetition_marks(const std::string& line, std::string* out) {
+  out->clear();
+  // ゝ ゞ (U+309D, U+309E) and ヽ ヾ (U+30FD, U+30FE) in UTF-8.
+  bool any = false;
+  for (size_t i = 0; i + 2 < line.size() && !any; ++i)
+    any = line[i] == '\xE3' && ((line[i + 1] == '\x82' && (line[i + 2] == '\x9D' || line[i + 2] == '\x9E')) ||
+                                (line[i + 1] == '\x83' && (line[i + 2] == '\xBD' || line[i + 2] == '\xBE')));
+  if (!any) {
+    *out = line;
+    return;
   }
-  return out;
+  char32_t prev = 0;
+  for (size_t i = 0; i < line.size();) {
+    char32_t c = next_code_point(line, &i);
+    if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && prev != 0) {
+      // ゝ repeats without the voicing of the kana before it.
+      static constexpr std::u32string_view V = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+      static constexpr std::u32string_view P = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+      size_t v = V.find(prev);
+      char32_t plain = v == std::u32string_view::npos ? prev : P[v];
+      c = (c == U'ゞ' || c == U'ヾ') ? (voiced(plain) ? voiced(plain) : plain) : plain;
+    }
+    append_utf8(c, out);
+    prev = c;
+  }
 }
 
-std::vector<PrintSpan> scan_print(const std::string& s, const WordList* user, const WordList* kit) {
-  std::vector<PrintSpan> spans;
+void scan_print(const std::string& s, const WordList* user, const WordList* kit, std::vector<PrintSpan>* out) {
+  std::vector<PrintSpan>& spans = *out;
+  spans.clear();
   size_t i = 0;
   while (i < s.size()) {
     const WordEntry* e = user ? longest_match(*user, s, i) : nullptr;
@@ -179,5 +188,4 @@ std::vector<PrintSpan> scan_print(const std::string& s, const WordList* user, co
     }
     i = next;
   }
-  return spans;
 }

@@ -32,9 +32,10 @@ struct PrintSpan {
   const WordEntry* entry;  // LISTED only
 };
 
-// Replaces ゝ ゞ ヽ ヾ by the kana they repeat (ゞ and ヾ voiced).
-std::string spell_repetition_marks(const std::string& line);
+// The line with ゝ ゞ ヽ ヾ replaced by the kana they repeat (ゞ and ヾ
+// voiced), into out.
+void spell_repetition_marks(const std::string& line, std::string* out);
 
-// The spans of a line, in order, not overlapping. Lists are tried first
-// (user before kit), longest match at each place.
-std::vector<PrintSpan> scan_print(const std::string& line, const WordList* user, const WordList* kit);
+// The spans of a line, in order, not overlapping, into out. Lists are
+// tried first (user before kit), longest match at each place.
+void scan_print(const std::string& line, const WordList* user, const WordList* kit, std::vector<PrintSpan>* out);

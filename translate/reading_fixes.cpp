@@ -21,7 +21,11 @@ int parse_reading_fixes(const std::string& text, const char* name, ReadingFixes*
       *error = std::string(name) + ":" + std::to_string(n) + ": a fix is a print form and two kana readings";
       return READINGS_BAD;
     }
-    out->kana[print + "\t" + from] = to;
+    std::vector<ReadingFix>& fixes = out->by_print[print];
+    bool replaced = false;
+    for (ReadingFix& f : fixes)
+      if (f.from == from) f.to = to, replaced = true;
+    if (!replaced) fixes.push_back({from, to});
   }
   return READINGS_OK;
 }
@@ -37,8 +41,10 @@ int read_reading_fixes(const char* path, ReadingFixes* out, std::string* error) 
   return parse_reading_fixes(text, path, out, error);
 }
 
-const std::string* reading_fix(const ReadingFixes& fixes, const std::string& print, const std::string& kana) {
-  if (fixes.kana.empty()) return nullptr;
-  auto it = fixes.kana.find(print + "\t" + kana);
-  return it == fixes.kana.end() ? nullptr : &it->second;
+const std::string* reading_fix(const ReadingFixes& fixes, std::string_view print, std::string_view kana) {
+  auto it = fixes.by_print.find(print);
+  if (it == fixes.by_print.end()) return nullptr;
+  for (const ReadingFix& f : it->second)
+    if (f.from == kana) return &f.to;
+  return nullptr;
 }

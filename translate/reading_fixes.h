@@ -11,11 +11,19 @@
 // State owned: the fixes of one ReadingFixes. Calls platform/file.
 #pragma once
 
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct ReadingFix {
+  std::string from;  // the analyser's kana
+  std::string to;    // the kana to write
+};
 
 struct ReadingFixes {
-  std::unordered_map<std::string, std::string> kana;  // key: print + "\t" + analyser's kana
+  std::map<std::string, std::vector<ReadingFix>, std::less<>> by_print;
 };
 
 constexpr int READINGS_OK = 0;
@@ -26,4 +34,4 @@ constexpr int READINGS_BAD = -1;
 [[nodiscard]] int parse_reading_fixes(const std::string& text, const char* name, ReadingFixes* out, std::string* error);
 
 // The kana to write for a morpheme, or nullptr when no fix applies.
-const std::string* reading_fix(const ReadingFixes& fixes, const std::string& print, const std::string& kana);
+const std::string* reading_fix(const ReadingFixes& fixes, std::string_view print, std::string_view kana);

@@ -1,15 +1,10 @@
 // One line of print to braille (see translator.h).
 #include "translate/translator.h"
 
-#include <vector>
-
 #include "translate/counters.h"
 #include "translate/kana_usage.h"
 #include "translate/latin_text.h"
 #include "translate/numbers.h"
-#include "translate/print_marks.h"
-#include "translate/print_scan.h"
-#include "translate/tokens.h"
 #include "translate/utf8_text.h"
 #include "translate/word_spacing.h"
 
@@ -23,7 +18,7 @@ const char* span_feature(SpanKind k) {
 }
 
 Role role_of(const Morpheme& m) {
-  const std::string& p = m.pos[0];
+  std::string_view p = m.pos[0];
   if (p == "名詞") return Role::NOUN;
   if (p == "接頭辞") return Role::PREFIX;
   if (p == "接尾辞") return Role::SUFFIX;
@@ -40,200 +35,233 @@ Role role_of(const Morpheme& m) {
   return Role::OTHER;
 }
 
-bool has_kanji(const std::string& s) {
-  for (char32_t c : code_points(s))
-    if (is_kanji(c)) return true;
+bool has_kanji(std::string_view s) {
+  for (size_t i = 0; i < s.size();)
+    if (is_kanji(next_code_point(s, &i))) return true;
   return false;
 }
 
-// Kanji as their eight-dot groups, kana as kana; false when a kanji has no
-// group (the reading is then used for the whole word).
-bool kanji_word_cells(const KanjiGroups& k, const Morpheme& m, BrailleLine* out) {
-  BrailleLine cells;
-  std::string kana;
-  for (char32_t c : code_points(m.surface)) {
-    if (is_kanji(c)) {
-      if (!kana.empty() && !katakana_cells(kana, &cells)) return false;
-      kana.clear();
-      auto it = k.cells.find(c);
-      if (it == k.cells.end()) return false;
-      cells.insert(cells.end(), it->second.begin(), it->second.end());
-    } else {
-      append_utf8(c, &kana);
+// Cells appended to the pool since mark: the token's cells.
+void close_cells(const BrailleLine& pool, size_t mark, Token* tok) {
+  tok->cell_at = static_cast<uint32_t>(mark);
+  tok->cell_count = static_cast<uint32_t>(pool.size() - mark);
+}
+
+// Kanji as their eight-dot groups, kana as kana, onto the pool; false (the
+// pool as it was) when a kanji has no group: the reading is then used.
+bool kanji_word_cells(const KanjiGroups& k, const Morpheme& m, BrailleLine* pool) {
+  size_t mark = pool->size();
+  std::u32string kana;
+  for (size_t i = 0; i < m.surface.size();) {
+    char32_t c = next_code_point(m.surface, &i);
+    if (!is_kanji(c)) {
+      kana.push_back(c);
+      continue;
     }
+    auto it = k.cells.find(c);
+    if ((!kana.empty() && !kana_cells(kana, pool)) || it == k.cells.end()) {
+      pool->resize(mark);
+      return false;
+    }
+    kana.clear();
+    pool->insert(pool->end(), it->second.begin(), it->second.end());
   }
-  if (!kana.empty() && !katakana_cells(kana, &cells)) return false;
-  out->insert(out->end(), cells.begin(), cells.end());
+  if (!kana.empty() && !kana_cells(kana, pool)) {
+    pool->resize(mark);
+    return false;
+  }
   return true;
 }
 
-// The cells of a word morpheme: its braille kana; characters with no cells
-// are counted as unread.
-void word_cells(const Translator* t, const Morpheme& analysed, Token* tok, LineReport* report) {
+// Kana onto the pool; characters with no cells are left out and counted
+// as unread.
+void kana_onto(std::u32string_view kana, BrailleLine* pool, LineReport* report) {
+  size_t bad = 0;
+  while (!kana_cells(kana, pool, &bad)) {
+    if (report->unread++ == 0) append_utf8(kana[bad], &report->first_unread);
+    kana = kana.substr(bad + 1);
+  }
+}
+
+// The cells of a word morpheme: its braille kana.
+void word_cells(Translator* t, const Morpheme& analysed, Token* tok, LineReport* report) {
+  LineWork& w = t->work;
   Morpheme m = analysed;
   if (const std::string* fix = reading_fix(t->readings, m.surface, m.kana)) {
     m.kana = *fix;
-    m.pron.clear();  // the pronunciation no longer lines up with it
+    m.pron = std::string_view();  // the pronunciation no longer lines up with it
   }
-  if (t->kanji && has_kanji(m.surface) && kanji_word_cells(*t->kanji, m, &tok->cells)) {
-    tok->morae = mora_count(braille_kana(m));
-    return;
-  }
-  std::string kana = braille_kana(m);
-  size_t bad = 0;
-  BrailleLine cells;
-  while (!katakana_cells(kana, &cells, &bad)) {
-    // Leave out the character that has no braille and go on after it.
-    size_t next = bad;
-    char32_t cp = next_code_point(kana, &next);
-    if (report->unread++ == 0) append_utf8(cp, &report->first_unread);
-    kana = kana.substr(next);
-    tok->cells.insert(tok->cells.end(), cells.begin(), cells.end());
-    cells.clear();
-  }
-  tok->cells.insert(tok->cells.end(), cells.begin(), cells.end());
-  tok->morae = mora_count(kana);
+  size_t mark = w.pool.size();
+  braille_kana(m, &w.kana);
+  tok->morae = mora_count(w.kana);
+  if (!(t->kanji && has_kanji(m.surface) && kanji_word_cells(*t->kanji, m, &w.pool))) kana_onto(w.kana, &w.pool, report);
+  close_cells(w.pool, mark, tok);
 }
 
-// A mark morpheme may hold several marks (……); each gets its cells.
-void add_marks(const Morpheme& m, std::vector<Token>* out, LineReport* report) {
-  for (char32_t c : code_points(m.surface)) {
+// A mark morpheme may hold several marks (……); each becomes a token.
+void add_marks(LineWork* w, const Morpheme& m, bool* pending_blank, LineReport* report) {
+  for (size_t i = 0; i < m.surface.size();) {
+    size_t at = i;
+    char32_t c = next_code_point(m.surface, &i);
     char32_t n = narrow(c);
     if (n == ' ' || n == '\t') {
-      Token s;
-      s.kind = TokenKind::SPACE;
-      s.role = Role::SPACE;
-      out->push_back(s);
+      *pending_blank = !w->tokens.empty();
       continue;
     }
-    MarkRule rule;
-    if (!mark_rule(c, &rule)) {
+    const MarkRule* rule = mark_rule(c);
+    if (!rule) {
       if (report->unread++ == 0) append_utf8(c, &report->first_unread);
       continue;
     }
-    if (rule.kind == MarkKind::NONE) continue;
-    Token t;
+    if (rule->kind == MarkKind::NONE) continue;
+    Token& t = w->tokens.emplace_back();
     t.kind = TokenKind::MARK;
     t.role = Role::MARK;
-    t.m = m;
-    append_utf8(c, &t.text);
-    t.cells = rule.cells;
-    out->push_back(std::move(t));
+    t.mark = rule->kind;
+    t.m = &m;
+    t.text = m.surface.substr(at, i - at);
+    t.print_blank = *pending_blank;
+    *pending_blank = false;
+    size_t mark = w->pool.size();
+    w->pool.insert(w->pool.end(), rule->cells, rule->cells + rule->count());
+    close_cells(w->pool, mark, &t);
   }
 }
 
-Token span_token(const std::string& line, const PrintSpan& s, const Morpheme& first) {
-  Token t;
-  t.m = first;
-  t.text = line.substr(s.begin, s.end - s.begin);
-  t.role = Role::NOUN;
-  t.morae = SPAN_MORAE;
+void span_token(LineWork* w, const PrintSpan& s, const Morpheme& first, Token* t) {
+  t->m = &first;
+  t->text = std::string_view(w->line).substr(s.begin, s.end - s.begin);
+  t->role = Role::NOUN;
+  t->morae = SPAN_MORAE;
+  size_t mark = w->pool.size();
   switch (s.kind) {
     case SpanKind::NUMBER:
-      t.kind = TokenKind::NUMBER;
-      number_cells(t.text, &t.cells);
+      t->kind = TokenKind::NUMBER;
+      number_cells(t->text, &w->pool);
       break;
     case SpanKind::LATIN_WORD:
-      t.kind = TokenKind::LATIN;
-      latin_word_cells(t.text, &t.cells);
+      t->kind = TokenKind::LATIN;
+      latin_word_cells(std::string(t->text), &w->pool);
       break;
     case SpanKind::LATIN_PHRASE:
-      t.kind = TokenKind::PHRASE;
-      latin_phrase_cells(t.text, &t.cells);
+      t->kind = TokenKind::PHRASE;
+      latin_phrase_cells(std::string(t->text), &w->pool);
       break;
     case SpanKind::ADDRESS:
-      t.kind = TokenKind::ADDRESS;
-      address_cells(t.text, &t.cells);
+      t->kind = TokenKind::ADDRESS;
+      address_cells(std::string(t->text), &w->pool);
       break;
     case SpanKind::LISTED:
-      t.kind = TokenKind::LISTED;
-      t.cells = s.entry->cells;
+      t->kind = TokenKind::LISTED;
+      w->pool.insert(w->pool.end(), s.entry->cells.begin(), s.entry->cells.end());
       break;
   }
-  return t;
+  close_cells(w->pool, mark, t);
 }
 
-// Where a number token ends in the line.
-size_t end_of_number(const Token& n) { return n.m.begin + n.text.size(); }
+// Where a token ends in the line.
+size_t end_of(const Token& n) { return n.m->begin + n.text.size(); }
 
 bool numeral_morpheme(const Morpheme& m) { return m.pos[0] == "名詞" && m.pos[1] == "数詞" && is_number_text(m.surface); }
 
+// Numerals of one number come as several morphemes (一 万 二千 三百): the
+// number token before m takes m in when together they are still a number.
+bool extend_number(LineWork* w, const Morpheme& m) {
+  if (m.pos[1] != "数詞" || w->tokens.empty()) return false;
+  Token& n = w->tokens.back();
+  if (n.kind != TokenKind::NUMBER || end_of(n) != m.begin) return false;
+  std::string_view longer(n.text.data(), n.text.size() + m.surface.size());
+  // The number's cells are the last in the pool: they are built again.
+  w->pool.resize(n.cell_at);
+  if (!number_cells(longer, &w->pool)) {
+    number_cells(n.text, &w->pool);
+    return false;
+  }
+  n.text = longer;
+  close_cells(w->pool, n.cell_at, &n);
+  return true;
+}
+
+// A counter right after a number takes the form the number asks for.
+void counter_form(LineWork* w, Token* tok) {
+  if (!tok->counter || w->tokens.empty()) return;
+  const Token& n = w->tokens.back();
+  if (n.kind != TokenKind::NUMBER || end_of(n) != tok->m->begin) return;
+  const char* kana = counter_kana(n.text, tok->m->surface);
+  if (!kana) return;
+  w->kana.clear();
+  append_code_points(kana, &w->kana);
+  w->pool.resize(tok->cell_at);
+  kana_cells(w->kana, &w->pool);
+  close_cells(w->pool, tok->cell_at, tok);
+  tok->morae = mora_count(w->kana);
+}
+
 // The analyser's morphemes and the spans as tokens.
-void build_tokens(const Translator* t, const std::string& line, const std::vector<PrintSpan>& spans,
-                  const std::vector<Morpheme>& morphemes, std::vector<Token>* out, LineReport* report) {
+void build_tokens(Translator* t, LineReport* report) {
+  LineWork& w = t->work;
+  w.tokens.clear();
+  w.pool.clear();
   size_t span = 0;
   size_t end_of_last = 0;
-  for (const Morpheme& m : morphemes) {
-    while (span < spans.size() && spans[span].end <= m.begin) ++span;
-    bool in_span = span < spans.size() && spans[span].begin <= m.begin;
+  bool pending_blank = false;
+  for (const Morpheme& m : w.morphemes) {
+    while (span < w.spans.size() && w.spans[span].end <= m.begin) ++span;
+    bool in_span = span < w.spans.size() && w.spans[span].begin <= m.begin;
     // The later morphemes of a span (the words of a phrase) are its token's.
-    if (in_span && m.begin != spans[span].begin) continue;
+    if (in_span && m.begin != w.spans[span].begin) continue;
     // A blank of print between two morphemes.
-    if (m.begin > end_of_last && !out->empty()) {
-      Token s;
-      s.kind = TokenKind::SPACE;
-      s.role = Role::SPACE;
-      out->push_back(s);
-    }
+    if (m.begin > end_of_last && !w.tokens.empty()) pending_blank = true;
     if (in_span) {
-      out->push_back(span_token(line, spans[span], m));
-      end_of_last = spans[span].end;
+      Token& k = w.tokens.emplace_back();
+      span_token(&w, w.spans[span], m, &k);
+      k.print_blank = pending_blank;
+      pending_blank = false;
+      end_of_last = w.spans[span].end;
       continue;
     }
     end_of_last = m.begin + m.surface.size();
+    // A blank of print the analyser kept as a morpheme (U+3000).
+    if (m.pos[0] == "空白") {
+      pending_blank = !w.tokens.empty();
+      continue;
+    }
     Role role = role_of(m);
     if (role == Role::MARK) {
-      add_marks(m, out, report);
+      add_marks(&w, m, &pending_blank, report);
       continue;
     }
-    // Numerals of one number come as several morphemes (一 万 二千 三百).
-    if (m.pos[1] == "数詞" && !out->empty() && out->back().kind == TokenKind::NUMBER &&
-        out->back().m.begin + out->back().text.size() == m.begin && is_number_text(out->back().text + m.surface)) {
-      Token& n = out->back();
-      n.text += m.surface;
-      n.cells.clear();
-      number_cells(n.text, &n.cells);
-      continue;
-    }
+    if (extend_number(&w, m)) continue;
+    Token k;
+    k.role = role;
+    k.m = &m;
+    k.text = m.surface;
+    k.print_blank = pending_blank;
+    pending_blank = false;
     if (numeral_morpheme(m)) {
-      Token n;
-      n.kind = TokenKind::NUMBER;
-      n.role = Role::NOUN;
-      n.m = m;
-      n.text = m.surface;
-      n.morae = SPAN_MORAE;
-      number_cells(n.text, &n.cells);
-      out->push_back(std::move(n));
+      k.kind = TokenKind::NUMBER;
+      k.role = Role::NOUN;
+      k.morae = SPAN_MORAE;
+      size_t mark = w.pool.size();
+      number_cells(k.text, &w.pool);
+      close_cells(w.pool, mark, &k);
+      w.tokens.push_back(k);
       continue;
     }
-    Token w;
-    w.kind = TokenKind::WORD;
-    w.role = role;
-    w.m = m;
-    w.text = m.surface;
-    w.counter = m.pos[2] == "助数詞可能" || m.pos[2] == "助数詞";
-    w.surname = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "姓";
-    w.given_name = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "名";
-    word_cells(t, m, &w, report);
-    // A counter right after a number takes the form the number asks for.
-    if (w.counter && !out->empty() && out->back().kind == TokenKind::NUMBER && m.begin == end_of_number(out->back())) {
-      std::string kana = counter_kana(out->back().text, m.surface);
-      if (!kana.empty()) {
-        w.cells.clear();
-        katakana_cells(kana, &w.cells);
-        w.morae = mora_count(kana);
-      }
+    k.kind = TokenKind::WORD;
+    k.counter = m.pos[2] == "助数詞可能" || m.pos[2] == "助数詞";
+    k.surname = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "姓";
+    k.given_name = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "名";
+    word_cells(t, m, &k, report);
+    counter_form(&w, &k);
+    // A word with no braille at all (its characters were reported) leaves
+    // no trace: no blanks for it either.
+    if (k.cell_count == 0) {
+      pending_blank = k.print_blank;
+      continue;
     }
-    out->push_back(std::move(w));
+    w.tokens.push_back(k);
   }
-}
-
-bool mark_kind(const Token& t, MarkKind* k) {
-  if (t.kind != TokenKind::MARK) return false;
-  MarkRule r;
-  if (!mark_rule(code_points(t.text)[0], &r)) return false;
-  *k = r.kind;
-  return true;
 }
 
 bool dependent(const Token& t) {
@@ -241,9 +269,10 @@ bool dependent(const Token& t) {
 }
 
 // Blanks between token a and token b (i - 1 and i), marks included.
-int blanks_between(const Token& a, const Token& b, bool word_blank, bool print_blank) {
-  MarkKind ka, kb;
-  bool a_mark = mark_kind(a, &ka), b_mark = mark_kind(b, &kb);
+int blanks_between(const Token& a, const Token& b, bool word_blank) {
+  bool a_mark = a.kind == TokenKind::MARK, b_mark = b.kind == TokenKind::MARK;
+  MarkKind ka = a.mark, kb = b.mark;
+  bool print_blank = b.print_blank;
   if (b_mark) {
     switch (kb) {
       case MarkKind::OPEN:
@@ -280,67 +309,55 @@ int blanks_between(const Token& a, const Token& b, bool word_blank, bool print_b
 // A number whose last cell is a digit (not 万 or 億 in kana).
 bool ends_in_number(const Token& t) {
   if (t.kind != TokenKind::NUMBER || t.text.empty()) return false;
-  std::vector<char32_t> cps = code_points(t.text);
-  char32_t last = cps.back();
-  return last != U'万' && last != U'億' && last != U'兆';
+  std::string_view s = t.text;
+  return !(s.ends_with("万") || s.ends_with("億") || s.ends_with("兆"));
+}
+
+// The constraints that keep each span one morpheme.
+void span_constraints(LineWork* w) {
+  w->constraints.clear();
+  for (const PrintSpan& s : w->spans) {
+    if (s.kind == SpanKind::LATIN_PHRASE) continue;  // its words are analysed, the phrase kept below
+    w->constraints.push_back({s.begin, s.end, span_feature(s.kind)});
+  }
+}
+
+// The tokens' cells with the blanks and connectors between them.
+void join_tokens(const LineWork& w, BrailleLine* out) {
+  for (size_t i = 0; i < w.tokens.size(); ++i) {
+    const Token& k = w.tokens[i];
+    const Cell* cells = token_cells(w.pool, k);
+    if (i > 0) {
+      const Token& p = w.tokens[i - 1];
+      int n = blanks_between(p, k, w.blank[i]);
+      out->insert(out->end(), static_cast<size_t>(n), CELL_BLANK);
+      if (n == 0 && k.cell_count > 0) {
+        // Kana of the ア and ラ rows (and ッ) after a number would read as
+        // digits, and any kana after Latin letters as letters: the
+        // connector goes between.
+        bool kana = k.kind == TokenKind::WORD || k.kind == TokenKind::LISTED;
+        if (kana && ends_in_number(p) && (reads_as_digit(cells[0]) || cells[0] == DECIMAL_POINT))
+          out->push_back(CONNECTOR);
+        else if (kana && p.kind == TokenKind::LATIN)
+          out->push_back(CONNECTOR);
+      }
+    }
+    out->insert(out->end(), cells, cells + k.cell_count);
+  }
 }
 
 }  // namespace
 
 bool translate_line(Translator* t, const std::string& raw, BrailleLine* out, LineReport* report) {
   out->clear();
-  std::string line = spell_repetition_marks(raw);
-  std::vector<PrintSpan> spans = scan_print(line, &t->user, &t->kit);
-  std::vector<SpanConstraint> constraints;
-  for (const PrintSpan& s : spans) {
-    if (s.kind == SpanKind::LATIN_PHRASE) continue;  // its words are analysed, the phrase kept below
-    // MeCab starts a constrained morpheme where the blanks before it start.
-    size_t begin = s.begin;
-    for (;;) {
-      if (begin > 0 && (line[begin - 1] == ' ' || line[begin - 1] == '\t')) --begin;
-      else if (begin >= 3 && line.compare(begin - 3, 3, "\xE3\x80\x80") == 0) begin -= 3;  // U+3000
-      else break;
-    }
-    constraints.push_back({begin, s.end, span_feature(s.kind)});
-  }
-  std::vector<Morpheme> morphemes;
-  if (!analyse_line(t->analyser, line, constraints, &morphemes)) return false;
-  std::vector<Token> tokens;
-  build_tokens(t, line, spans, morphemes, &tokens, report);
-
-  // Print blanks become a flag on the token after them.
-  std::vector<Token> words;
-  std::vector<bool> print_blank;
-  bool pending = false;
-  for (Token& k : tokens) {
-    if (k.kind == TokenKind::SPACE) {
-      pending = !words.empty();
-      continue;
-    }
-    words.push_back(std::move(k));
-    print_blank.push_back(pending);
-    pending = false;
-  }
-  std::vector<bool> blank = word_blanks(words);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const Token& w = words[i];
-    if (i > 0) {
-      int n = blanks_between(words[i - 1], w, blank[i], print_blank[i]);
-      out->insert(out->end(), static_cast<size_t>(n), CELL_BLANK);
-      if (n == 0 && !w.cells.empty()) {
-        const Token& p = words[i - 1];
-        // Kana of the ア and ラ rows (and ッ) after a number would read as
-        // digits, and any kana after Latin letters as letters: the
-        // connector goes between.
-        bool kana = w.kind == TokenKind::WORD || w.kind == TokenKind::LISTED;
-        if (kana && ends_in_number(p) && (reads_as_digit(w.cells[0]) || w.cells[0] == DECIMAL_POINT))
-          out->push_back(CONNECTOR);
-        else if (kana && p.kind == TokenKind::LATIN)
-          out->push_back(CONNECTOR);
-      }
-    }
-    out->insert(out->end(), w.cells.begin(), w.cells.end());
-  }
+  LineWork& w = t->work;
+  spell_repetition_marks(raw, &w.line);
+  scan_print(w.line, &t->user, &t->kit, &w.spans);
+  span_constraints(&w);
+  if (!analyse_line(t->analyser, w.line, w.constraints, &w.morphemes)) return false;
+  build_tokens(t, report);
+  word_blanks(w.tokens, &w.blank);
+  join_tokens(w, out);
   while (!out->empty() && out->back() == CELL_BLANK) out->pop_back();
   size_t lead = 0;
   while (lead < out->size() && (*out)[lead] == CELL_BLANK) ++lead;

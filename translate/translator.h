@@ -4,18 +4,35 @@
 // kana usage, the word spacing and the marks with their blanks.
 //
 // State owned: a Translator holds the analyser, the word lists and the
-// kanji groups for the run (set up by the program, read here).
+// kanji groups for the run (set up by the program, read here), and the
+// work buffers of one line, kept from line to line so that a line costs no
+// allocation once they have grown.
 // Calls analyser, print_scan, kana_usage, numbers, latin_text, print_marks,
 // word_spacing, kanji_groups, braille_cells.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "translate/analyser.h"
 #include "translate/braille_cells.h"
 #include "translate/kanji_groups.h"
+#include "translate/print_scan.h"
 #include "translate/reading_fixes.h"
+#include "translate/tokens.h"
 #include "translate/word_list.h"
+
+// The work of one line (translator.cpp fills and reads it).
+struct LineWork {
+  std::string line;                 // the print, repetition marks spelled out
+  std::vector<PrintSpan> spans;
+  std::vector<SpanConstraint> constraints;
+  std::vector<Morpheme> morphemes;  // they point into line
+  std::vector<Token> tokens;
+  BrailleLine pool;                 // the cells of every token, one after another
+  std::u32string kana;              // one morpheme's braille kana
+  std::vector<bool> blank;          // a blank before each token, by the spacing rules
+};
 
 struct Translator {
   Analyser* analyser = nullptr;
@@ -23,6 +40,7 @@ struct Translator {
   WordList kit;                // the kit's word list: after the user's
   ReadingFixes readings;       // the kit's fixes of the analyser's readings
   const KanjiGroups* kanji = nullptr;  // set: kanji as their eight-dot groups
+  LineWork work;
 };
 
 struct LineReport {

@@ -13,7 +13,7 @@ size_t sequence_length(unsigned char b) {
 
 }  // namespace
 
-char32_t next_code_point(std::string_view s, size_t* i) {
+char32_t decode_code_point(std::string_view s, size_t* i) {
   auto b = static_cast<unsigned char>(s[*i]);
   size_t n = sequence_length(b);
   if (n == 0 || *i + n > s.size()) {
@@ -55,6 +55,10 @@ std::vector<char32_t> code_points(std::string_view s) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < s.size();) out.push_back(next_code_point(s, &i));
   return out;
+}
+
+void append_code_points(std::string_view s, std::u32string* out) {
+  for (size_t i = 0; i < s.size();) out->push_back(next_code_point(s, &i));
 }
 
 bool utf8_valid(std::string_view s, size_t* bad_at) {

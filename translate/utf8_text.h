@@ -11,9 +11,27 @@
 #include <vector>
 
 // The code point at s[i], advancing i past it; U+FFFD for a malformed byte.
-char32_t next_code_point(std::string_view s, size_t* i);
+char32_t decode_code_point(std::string_view s, size_t* i);
+// The same, inline for ASCII and the three-byte characters of Japanese text.
+inline char32_t next_code_point(std::string_view s, size_t* i) {
+  auto b = static_cast<unsigned char>(s[*i]);
+  if (b < 0x80) {
+    ++*i;
+    return b;
+  }
+  if (b >= 0xE1 && b <= 0xEC && *i + 2 < s.size()) {
+    auto c1 = static_cast<unsigned char>(s[*i + 1]), c2 = static_cast<unsigned char>(s[*i + 2]);
+    if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
+      *i += 3;
+      return (static_cast<char32_t>(b & 0x0F) << 12) | (static_cast<char32_t>(c1 & 0x3F) << 6) | (c2 & 0x3F);
+    }
+  }
+  return decode_code_point(s, i);
+}
 void append_utf8(char32_t cp, std::string* out);
 std::vector<char32_t> code_points(std::string_view s);
+// Appends the code points of s to out (no allocation once out has room).
+void append_code_points(std::string_view s, std::u32string* out);
 
 // True when s is well-formed UTF-8 (no overlong forms, no surrogates);
 // otherwise *bad_at is the offset of the first byte that is not.

@@ -24,6 +24,8 @@ void add_entry(WordList* list, WordEntry e) {
   auto it = std::lower_bound(list->entries.begin(), list->entries.end(), e.print,
                              [](const WordEntry& a, const std::string& p) { return a.print < p; });
   list->longest = std::max(list->longest, e.print.size());
+  size_t at = 0;
+  list->first.set(next_code_point(e.print, &at) % WordList::FIRST_BITS);
   if (it != list->entries.end() && it->print == e.print) {
     *it = std::move(e);
   } else {
@@ -77,7 +79,6 @@ bool writing_cells(const std::string& writing, BrailleLine* out) {
       out->push_back(cp == '.' ? DECIMAL_POINT : THOUSANDS_POINT);
       continue;
     }
-    MarkRule mark;
     if (cp == ' ') {
       out->push_back(CELL_BLANK);
       run = NONE;
@@ -85,8 +86,9 @@ bool writing_cells(const std::string& writing, BrailleLine* out) {
       out->push_back(static_cast<Cell>(cp - 0x2800));
       run = NONE;
     } else if (!is_ascii_digit(cp)) {
-      if (!mark_rule(cp, &mark) || mark.kind == MarkKind::NONE) return false;
-      out->insert(out->end(), mark.cells.begin(), mark.cells.end());
+      const MarkRule* mark = mark_rule(cp);
+      if (!mark || mark->kind == MarkKind::NONE) return false;
+      out->insert(out->end(), mark->cells, mark->cells + mark->count());
       run = NONE;
     } else {
       if (run != NUMBER) out->push_back(NUMBER_SIGN);
@@ -153,7 +155,9 @@ int read_word_list(const char* path, WordList* list, std::string* error) {
 }
 
 const WordEntry* longest_match(const WordList& list, const std::string& text, size_t at) {
-  if (list.entries.empty()) return nullptr;
+  if (list.entries.empty() || at >= text.size()) return nullptr;
+  size_t next = at;
+  if (!list.first.test(next_code_point(text, &next) % WordList::FIRST_BITS)) return nullptr;
   std::string_view rest(text.data() + at, std::min(list.longest, text.size() - at));
   // Every entry that starts rest lies between the entries for its first
   // byte and rest itself in sorted order; the longest of them wins.

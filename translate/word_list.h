@@ -15,6 +15,7 @@
 // longest-match lookups. Calls platform/file, print_marks and braille_cells.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct WordEntry {
 struct WordList {
   std::vector<WordEntry> entries;  // sorted by print
   size_t longest = 0;              // bytes of the longest print form
+  // A bit for the first character of every entry (code point modulo the
+  // bit count): most places of a text start no entry, and say so at once.
+  static constexpr size_t FIRST_BITS = 4096;
+  std::bitset<FIRST_BITS> first;
 };
 
 constexpr int WORDS_OK = 0;

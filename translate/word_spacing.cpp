@@ -8,14 +8,14 @@ namespace {
 constexpr int COMPOUND_UNIT_MORAE = 3;
 
 // Suffixes that make nouns (さん, 的 is 形状詞的 and makes none).
-bool noun_suffix(const Token& t) { return t.role == Role::SUFFIX && t.m.pos[1] == "名詞的"; }
+bool noun_suffix(const Token& t) { return t.role == Role::SUFFIX && t.m->pos[1] == "名詞的"; }
 
 bool nominal(const Token& t) { return t.role == Role::NOUN || noun_suffix(t) || t.role == Role::PREFIX; }
 
-bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool starts_with(std::string_view s, std::string_view p) { return s.starts_with(p); }
 
 // Auxiliary verbs that stand apart even after a stem (お待ち ください).
-bool always_apart_verb(const Token& t) { return t.m.lemma == "下さる" || t.m.lemma == "為さる"; }
+bool always_apart_verb(const Token& t) { return t.m->lemma == "下さる" || t.m->lemma == "為さる"; }
 
 // True when b belongs to the same compound of nouns as a.
 bool compound_pair(const Token& a, const Token& b) {
@@ -37,16 +37,16 @@ bool blank_between(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return false;
   if (b.role == Role::VERB) {
     // する after a noun: 勉強する, 一掃する.
-    if (b.m.lemma == "為る" && nominal(a)) return false;
+    if (b.m->lemma == "為る" && nominal(a)) return false;
     // A verb after a verb's stem is a compound verb (読み始める); after an
     // adjective's stem too (高すぎる).
-    if ((a.role == Role::VERB && starts_with(a.m.cform, "連用形")) && !always_apart_verb(b)) return false;
-    if ((a.role == Role::ADJECTIVE || a.role == Role::ADJ_NOUN) && starts_with(a.m.cform, "語幹")) return false;
+    if ((a.role == Role::VERB && starts_with(a.m->cform, "連用形")) && !always_apart_verb(b)) return false;
+    if ((a.role == Role::ADJECTIVE || a.role == Role::ADJ_NOUN) && starts_with(a.m->cform, "語幹")) return false;
     return true;
   }
   if (b.role == Role::ADJECTIVE) {
     // 読みやすい, 分かりにくい: an adjective of its own class after a stem.
-    if (a.role == Role::VERB && starts_with(a.m.cform, "連用形") && b.m.pos[1] == "非自立可能" && b.m.lemma != "無い")
+    if (a.role == Role::VERB && starts_with(a.m->cform, "連用形") && b.m->pos[1] == "非自立可能" && b.m->lemma != "無い")
       return false;
     return true;
   }
@@ -96,8 +96,9 @@ void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::ve
 
 }  // namespace
 
-std::vector<bool> word_blanks(const std::vector<Token>& t) {
-  std::vector<bool> blank(t.size(), false);
+void word_blanks(const std::vector<Token>& t, std::vector<bool>* out) {
+  std::vector<bool>& blank = *out;
+  blank.assign(t.size(), false);
   size_t run_start = 0;
   for (size_t i = 1; i <= t.size(); ++i) {
     bool in_run = i < t.size() && compound_pair(t[i - 1], t[i]);
@@ -106,5 +107,4 @@ std::vector<bool> word_blanks(const std::vector<Token>& t) {
     if (i < t.size()) blank[i] = blank_between(t[i - 1], t[i]);
     run_start = i;
   }
-  return blank;
 }

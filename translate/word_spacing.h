@@ -21,4 +21,4 @@
 // One entry per token: blank[i] is true when a blank goes before token i
 // (blank[0] is always false). Marks are left to the mark rules: the entry
 // before and after a MARK token says what the words around it would need.
-std::vector<bool> word_blanks(const std::vector<Token>& tokens);
+void word_blanks(const std::vector<Token>& tokens, std::vector<bool>* blank);

@@ -72,4 +72,24 @@ TEST(RuleTables, Foreign) { run_table("foreign"); }
 TEST(RuleTables, Marks) { run_table("marks"); }
 TEST(RuleTables, Repetition) { run_table("repetition"); }
 
+// Lines of odd print: blanks the analyser skips (a vertical tab) before a
+// span kept whole, a kanji with no reading between ideographic spaces.
+// Each must translate, the unread characters left out with no trace.
+TEST(OddLines, TranslateWithSingleBlanks) {
+  struct {
+    const char* print;
+    const char* writing;
+  } cases[] = {
+      {"東京\v\v1日", "トーキョー 1ニチ"},
+      {"東京\v\vTシャツ", "トーキョー Tシャツ"},
+      {"いすゞ　晗　こころ", "イスズ ココロ"},
+  };
+  for (const auto& c : cases) {
+    BrailleLine cells;
+    LineReport report;
+    ASSERT_TRUE(translate_line(translator(), c.print, &cells, &report)) << c.print;
+    EXPECT_EQ(unicode_braille(cells), writing(c.writing)) << c.print << "\n  " << read_back(cells);
+  }
+}
+
 }  // namespace
