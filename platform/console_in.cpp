@@ -180,8 +180,16 @@ struct ConsoleIn {
   int wake_pipe[2];
   void (*echo)(const char*, size_t);
   int report_expected;      // a cursor report asked for has not come in time: drop it when it does
+  int (*idle)();            // work while waiting for a key, or nullptr
 };
-ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0};
+ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0, nullptr};
+
+// Runs the idle work; the wait, at most wait_ms, until it wants to run again.
+int run_idle(int wait_ms) {
+  if (con.idle == nullptr) return wait_ms;
+  int again = con.idle();
+  return again >= 0 && again < wait_ms ? again : wait_ms;
+}
 volatile std::sig_atomic_t stop_flag = 0;
 
 void stop_handler(int) { stop_flag = 1; }
@@ -335,7 +343,7 @@ int console_getch() {
     fill_queue();
     if (queued() > 0) return con.queue[con.head++];
     if (con.ended) return ESC;
-    if (wait_input(100)) read_available();
+    if (wait_input(run_idle(100))) read_available();
   }
 }
 
@@ -343,7 +351,7 @@ int console_kbhit() {
   if (stop_flag) return 1;
   fill_queue();
   if (queued() > 0 || con.ended) return 1;
-  if (wait_input(1)) {
+  if (wait_input(run_idle(1))) {
     read_available();
     fill_queue();
   }
@@ -447,3 +455,5 @@ int console_read_cursor_report(int timeout_ms, int* row, int* col) {
 }
 
 void console_set_echo(void (*e)(const char*, size_t)) { con.echo = e; }
+
+void console_set_idle(int (*work)()) { con.idle = work; }

@@ -69,6 +69,13 @@ int console_stop_requested();
 // is a file or a pipe.
 int console_is_terminal();
 
+// Work to do while the console waits for a key (the device's display
+// catching up): run at every keyboard-status query and at least as often
+// as it asks while a key is waited for. It returns the milliseconds after
+// which it wants to run again, or -1 when it has nothing left to do.
+// nullptr: none.
+void console_set_idle(int (*work)());
+
 // Wakes a console_kbhit that is waiting (another source, such as the serial
 // line, has input). Safe from any thread.
 void console_wake();

@@ -3,11 +3,22 @@
 // device_cursor, and refresh_braille, which sends the display window of the
 // current line that holds a column, then the cursor within it.
 //
+// A packet is queued whole or not at all, so the device never receives a
+// cut one (a reader would be shown a wrong line): when the transmit ring has
+// no room for it, it is held, and only the newest is kept — a new cells
+// packet supersedes a held one and the cursor held after it, a new cursor
+// a held cursor. What is held goes out whole as soon as the ring has room
+// for all of it: at the next packet, or when the console waits for a key
+// (braille_catch_up runs as the console's idle work), so the display
+// catches up with the newest line and cursor by itself.
+//
 // State owned here: the byte sink, the one place bytes leave for the device
-// (serial_putc on port 0 unless a test installs its own), and braille_window,
-// the buffer a window is prepared in.
-// Invariants: nothing is sent while device_on is 0; a header that cannot be
-// queued completely is never followed by its data; a window is exactly
+// (serial_putc on port 0 unless a test installs its own) with the room it
+// has, the held packets, and braille_window, the buffer a window is
+// prepared in.
+// Invariants: nothing is sent while device_on is 0; every packet is queued
+// whole; the held bytes are at most one cells packet followed by at most one
+// cursor update (one or two cursor packets); a window is exactly
 // display_width cells, padded with blank cells.
 // Calls: the serial driver (serial_putc), configuration (device_on,
 // display_width, dot_layout, cells_per_line), the position model
@@ -24,13 +35,19 @@ constexpr int DISPLAY_WIDTH_MAX = DEVICE_DATA_CAP;  // the widest display a wind
 
 // Results of send_cell_text.
 constexpr int BRAILLE_SENT = 0;       // the whole packet was queued
-constexpr int BRAILLE_REFUSED = 1;    // the transmit ring refused a byte; the rest was dropped
+constexpr int BRAILLE_HELD = 1;       // no room for it yet: held, and sent whole when there is
 constexpr int BRAILLE_NOT_SENT = 2;   // the device is off or the width unusable; nothing sent
 
 // Where device bytes go: returns 0 when the byte was queued, nonzero when it
 // was refused. nullptr restores serial_putc on port 0.
 using DeviceByteSink = int (*)(uint8_t byte);
 void set_device_byte_sink(DeviceByteSink sink);
+
+// How many bytes the sink can take now. nullptr restores the transmit
+// ring's free room (with a sink of a test's own and no room function: no
+// limit).
+using DeviceRoom = int (*)();
+void set_device_room(DeviceRoom room);
 
 // Copies the header template (DEVICE_CELLS_TEMPLATE or DEVICE_CURSOR_TEMPLATE)
 // into destination; a cells header gets display_width as its data length.
@@ -45,15 +62,23 @@ int16_t device_send(int16_t count, const uint8_t* bytes);
 // it a second time with all eight dots. Nothing while device_on is 0.
 void device_cursor(int16_t position);
 
+// Sends what is held once the sink has room for all of it. Returns the
+// milliseconds after which it wants to be asked again, -1 when nothing is
+// held (the console's idle work).
+int braille_catch_up();
+
+// 1 while a packet is held for want of room.
+int braille_holding();
+
 // Sends a text of cells (two characters each, ending at a character below
 // 0x20) as one cells packet of display_width device bytes: padded with blank
 // cells or cut to the width, converted in place with cell_to_dots. The text
 // must have room for display_width cells and a NUL (BRAILLE_WINDOW_CAP).
-// Nothing is sent when the header cannot be queued completely. Used by
-// refresh_braille and by device messages. Returns BRAILLE_SENT, or
-// BRAILLE_REFUSED when the header or a cell byte was refused (the rest is
-// then dropped), or BRAILLE_NOT_SENT while device_on is 0 or display_width
-// is outside 1..DISPLAY_WIDTH_MAX (no packet can be formed).
+// Used by refresh_braille and by device messages. Returns BRAILLE_SENT, or
+// BRAILLE_HELD when the ring had no room for the whole packet (it goes out
+// whole later, unless a newer one supersedes it), or BRAILLE_NOT_SENT while
+// device_on is 0 or display_width is outside 1..DISPLAY_WIDTH_MAX (no packet
+// can be formed).
 int send_cell_text(char* text, int capacity);
 
 // Sends the display_width window of line_buffer that holds column col, then

@@ -20,6 +20,7 @@ constexpr uint8_t DEVICE_CMD_KEYS = 0xF0;    // device to editor: group, code, e
 
 constexpr int DEVICE_CURSOR_DATA_SIZE = 2;   // position, pattern
 constexpr int DEVICE_KEY_DATA_SIZE = 3;      // group, code, extra
+constexpr uint16_t DEVICE_RING_SIZE = 1024;  // each serial ring of the device link
 constexpr int DEVICE_DATA_CAP = 127;         // data bytes of the largest packet: the widest display
 
 // One packet as it goes on the wire: the header, then data_length data bytes.

@@ -37,7 +37,6 @@ void character_pause() {
 }
 
 // The link's fixed parameters and its rings, which must outlive the open port.
-constexpr uint16_t DEVICE_RING_SIZE = 1024;
 uint8_t tx_ring[DEVICE_RING_SIZE];
 uint8_t rx_ring[DEVICE_RING_SIZE];
 const SerialParams device_params = {

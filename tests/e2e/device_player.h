@@ -82,9 +82,15 @@ class DevicePlayer {
       link_fd_ = -1;
       return false;
     }
-    if (n > 0) sim_receive(&receiver_, &display_, buf, n);
+    if (n > 0) {
+      sim_receive(&receiver_, &display_, buf, n);
+      raw_.insert(raw_.end(), buf, buf + n);
+    }
     return true;
   }
+
+  // Every byte the editor sent, as it came.
+  const std::vector<uint8_t>& raw() const { return raw_; }
 
   // The display's cells as cell characters.
   std::string text() const {
@@ -155,6 +161,7 @@ class DevicePlayer {
   int layout_ = SIM_LAYOUT_DOTBYTE;
   SimDisplay display_;
   SimReceiver receiver_;
+  std::vector<uint8_t> raw_;
 };
 
 // The editor on document doc, with its base in folder and COM1 joined to

@@ -1,6 +1,6 @@
 // The device window and packets: the bytes queued for the device by
 // refresh_braille, device_cursor and send_cell_text, both cell layouts, and
-// what happens when the transmit ring refuses a byte.
+// what happens when the transmit ring has no room for a packet.
 #include <string>
 #include <vector>
 
@@ -107,19 +107,35 @@ TEST_F(BrailleOutput, PacketHeaderFromTheTemplates) {
   EXPECT_EQ(Bytes(header, header + 6), (Bytes{0xFF, 0xFF, 0x33, 0x00, 0x02, 0x00}));
 }
 
-TEST_F(BrailleOutput, RefusedBytesEndTheSendingQuietly) {
+// A packet the ring cannot take whole is held, never cut: only the newest
+// line and cursor are kept, and they go whole once there is room.
+TEST_F(BrailleOutput, APacketIsNeverCutAndTheNewestGoesWhenThereIsRoom) {
   set_line("A B \r\n");
-  struct Room {
-    int room;
-    size_t sent;
-  };
-  // Header refused: nothing after it. Cells refused: no cursor packet.
-  for (Room r : {Room{3, 3}, Room{6 + 10, 16}}) {
-    device_bytes().clear();
-    device_room() = r.room;
-    refresh_braille(0);
-    EXPECT_EQ(device_bytes().size(), r.sent) << r.room;
-  }
+  device_room() = 6 + 10;  // less than a cells packet of 40 cells
+  cursor_col = 0;
+  refresh_braille(0);
+  EXPECT_TRUE(device_bytes().empty()) << "nothing of a packet that does not fit";
+  EXPECT_TRUE(braille_holding());
+  cursor_col = 1;
+  refresh_braille(1);  // newer: the first window and cursor are superseded
+  EXPECT_TRUE(device_bytes().empty());
+  EXPECT_EQ(braille_catch_up(), 10) << "asks to be tried again soon";
+  device_room() = -1;
+  EXPECT_EQ(braille_catch_up(), -1);
+  EXPECT_EQ(device_bytes(), cat({cells_header(40), {0x02, 0x06}, repeat(0x00, 38), cursor_packet(1, 0x11)}));
+  EXPECT_FALSE(braille_holding());
+
+  // Room for the cells but not the cursor: the cells go, the cursor waits.
+  device_bytes().clear();
+  device_room() = 46;
+  cursor_col = 0;
+  refresh_braille(0);
+  EXPECT_EQ(device_bytes(), cat({cells_header(40), {0x02, 0x06}, repeat(0x00, 38)}));
+  device_room() = 8;
+  EXPECT_EQ(braille_catch_up(), -1);
+  EXPECT_EQ(device_bytes().size(), 46u + 8u);
+
+  // device_send itself still stops at the first byte refused.
   device_room() = 4;
   const uint8_t five[5] = {1, 2, 3, 4, 5};
   device_bytes().clear();

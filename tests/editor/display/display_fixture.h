@@ -39,6 +39,8 @@ inline int& device_room() {
   return room;
 }
 
+inline int capture_room() { return device_room() < 0 ? 1 << 20 : device_room(); }
+
 inline void capture_screen(const char* bytes, size_t n) { screen().append(bytes, n); }
 inline int capture_device(uint8_t byte) {
   if (device_room() == 0) return 1;
@@ -133,6 +135,7 @@ class DisplayTest : public ::testing::Test {
     device_room() = -1;
     set_screen_writer(capture_screen);
     set_device_byte_sink(capture_device);
+    set_device_room(capture_room);
   }
   void TearDown() override {
     set_screen_writer(nullptr);
