@@ -62,10 +62,19 @@ void make_raw(int fd) {
   tcsetattr(fd, TCSANOW, &t);
 }
 
+// A device path must name a terminal device: a document or any other file
+// given there by mistake (for file:PATH) would have the line's bytes
+// written over its start.
 int open_device(ComFarEnd& end, int number, const char* spec) {
   int fd = open(spec, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     report(end, number, spec, "cannot open the device", errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) {
+    close(fd);
+    report(end, number, spec, "not a serial device (a capture file is file:PATH)", ENOTTY);
     return -1;
   }
   make_raw(fd);

@@ -179,6 +179,28 @@ TEST(SerialEndToEnd, UnopenableFarEndIsReportedAndPortStillWorks) {
   }
 }
 
+// A device path must name a serial device: a document named there by
+// mistake (for file:PATH) keeps its bytes, while a terminal device (here a
+// pseudo-terminal's slave, standing in for /dev/ttyUSB0) is driven.
+TEST(SerialEndToEnd, ADevicePathThatIsNoDeviceIsLeftAlone) {
+  TempDir dir;
+  std::string document = dir.path + "/book.zdi";
+  { std::ofstream(document) << "a transcriber's book"; }
+  std::string err = dir.path + "/stderr";
+  EXPECT_EQ(run_probe({"send", "lost"}, {"ZODI_COM1=" + document, "ZODI_COM1_PACE=0"}, err), 0);
+  EXPECT_EQ(read_file(document), "a transcriber's book");
+  EXPECT_NE(read_file(err).find("not a serial device"), std::string::npos) << read_file(err);
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave = ptsname(master);
+  EXPECT_EQ(run_probe({"send", "sent"}, {"ZODI_COM1=" + slave, "ZODI_COM1_PACE=0"}, err), 0);
+  EXPECT_EQ(read_bytes(master, 4), "sent") << read_file(err);
+  close(master);
+}
+
 TEST(SerialEndToEnd, NothingAttachedStillTakesTheLineTime) {
   TempDir dir;
   std::string text(96, 'z');  // 96 characters at 9600 baud: 100 ms
