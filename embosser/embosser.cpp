@@ -15,6 +15,7 @@
 #include "serial/serial_driver.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,7 @@ struct Embosser {
   int kind;
   FILE* messages;
   FILE* trace;
+  int trace_failure;  // errno of the first failed write of the trace, 0 none
   FILE* document;
   EmbossHeader header;
   EmbossOptions options;
@@ -252,7 +254,9 @@ void port_put(void*, uint8_t byte) {
     check_link();
     if (console_stop_requested()) request_stop();
   }
-  if (emb.trace != nullptr) std::fprintf(emb.trace, "%02x\n", byte);
+  if (emb.trace != nullptr && std::fprintf(emb.trace, "%02x\n", byte) < 0 && emb.trace_failure == 0) {
+    emb.trace_failure = errno != 0 ? errno : EIO;
+  }
 }
 
 // The pause after a line or page, as the far end and the options decide.
@@ -373,6 +377,19 @@ void close_files() {
   if (emb.trace != nullptr) std::fclose(emb.trace);
   if (emb.messages != nullptr) std::fclose(emb.messages);
   emb.document = emb.trace = emb.messages = nullptr;
+}
+
+// Writes out and closes the trace; false (said with the reason) when the
+// trace the user asked for is not whole.
+bool finish_trace() {
+  if (emb.trace == nullptr) return true;
+  if (std::fflush(emb.trace) != 0 && emb.trace_failure == 0) emb.trace_failure = errno != 0 ? errno : EIO;
+  if (std::fclose(emb.trace) != 0 && emb.trace_failure == 0) emb.trace_failure = errno != 0 ? errno : EIO;
+  emb.trace = nullptr;
+  if (emb.trace_failure == 0) return true;
+  MessageArg args[2] = {msg_text(emb.trace_name), msg_text(std::strerror(emb.trace_failure))};
+  show(MSG_TRACE_FAILED, args, 2, true);
+  return false;
 }
 
 int fail(int n, const char* name) {
@@ -519,6 +536,7 @@ int zodiemb_main(int all_argc, char** all_argv) {
   }
 
   int status = STATUS_DONE;
+  if (!finish_trace()) status = STATUS_FAILED;
   if (emb.out.failure != 0) {
     show_text(MSG_FAR_END_FAILED, std::strerror(emb.out.failure));
     status = STATUS_FAILED;

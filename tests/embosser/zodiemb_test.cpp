@@ -279,6 +279,17 @@ TEST_F(Zodiemb, SemicolonWritesTheTrace) {
   EXPECT_EQ(read_file(dir.file("zodiemb.out")), trace);
 }
 
+// The trace the user asked for is written whole or the run says it is not.
+TEST_F(Zodiemb, ATraceThatCannotBeWrittenEndsWithStatusOne) {
+  ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
+  ASSERT_EQ(symlink("/dev/full", dir.file("zodiemb.out").c_str()), 0);  // a full disk
+  Result r = run({"doc.zdi;", "1", "1", "1"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("zodiemb.out を書き終えられませんでした（No space left on device）"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(show(r.stream), show(hex(F00 + G + "20602040 " + PE + F00)));  // the embosser has it all
+}
+
 TEST_F(Zodiemb, CopiesMinusOneSaysNothingWasEmbossed) {
   ASSERT_TRUE(write_file(dir.file("doc.zdi"), make_document(" 0\r\n", 32, 18, 1)));
   Result r = run({"doc.zdi", "1", "1", "-1"});
