@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +290,31 @@ TEST(SimLink, WriteToAPeerThatReadsNothingEnds) {
   sim_close(pair[1]);
   EXPECT_EQ(sim_write(pair[0], &one, 1), -1);  // and a closed one at once
   sim_close(pair[0]);
+}
+
+// Only a terminal is a line: a file named by mistake keeps its bytes.
+TEST(SimLink, OpensOnlyATerminalAsTheLine) {
+  zodi_test::TempDir dir;
+  std::string file = dir.file("book.zdi");
+  ASSERT_TRUE(zodi_test::write_file(file, "keep"));
+  errno = 0;
+  EXPECT_EQ(sim_open_line(file.c_str()), -1);
+  EXPECT_EQ(errno, ENOTTY);
+  EXPECT_EQ(zodi_test::read_file(file), "keep");
+
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int line = sim_open_line(ptsname(master));
+  ASSERT_GE(line, 0);
+  const uint8_t key[3] = {0xFF, 0xFF, 0x07};
+  EXPECT_EQ(sim_write(line, key, 3), 0);
+  uint8_t got[3] = {};
+  EXPECT_EQ(read(master, got, 3), 3);
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(key, key + 3));  // raw: no byte changed
+  sim_close(line);
+  close(master);
 }
 
 }  // namespace

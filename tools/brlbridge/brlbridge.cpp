@@ -52,6 +52,7 @@ struct Bridge {
   long next_try_ms = 0;       // when to try BRLTTY again
   long next_line_ms = 0;      // when to try opening the line again (--line)
   int warned_width = -1;      // editor width already reported as too wide
+  bool line_refused = false;  // --line names no terminal: the bridge ends
   sigset_t wait_mask;         // the signal mask while waiting: stop signals let through
 };
 
@@ -201,6 +202,12 @@ void open_line(Bridge* b) {
   if (b->opt.line_path) {
     if (now_ms() < b->next_line_ms) return;
     b->line_fd = sim_open_line(b->opt.line_path);
+    if (b->line_fd < 0 && errno == ENOTTY) {
+      std::fprintf(stderr, "zodi-brlbridge: %s is not a terminal (the editor's pty link or a serial device)\n",
+                   b->opt.line_path);
+      b->line_refused = true;
+      return;
+    }
     if (b->line_fd < 0) b->next_line_ms = now_ms() + RETRY_MS;
   } else {
     b->line_fd = sim_accept(b->listen_fd, 0);
@@ -248,6 +255,10 @@ int run(Bridge* b) {
       if (status != 0) break;
     }
     open_line(b);
+    if (b->line_refused) {
+      status = 1;
+      break;
+    }
     if (b->dirty && b->brl.handle != nullptr) show(b);
 
     struct pollfd p[3];

@@ -220,7 +220,8 @@ void connect_link(Sim* s) {
   if (s->link_fd >= 0) return;
   if (s->opt.line_path) {
     s->link_fd = sim_open_line(s->opt.line_path);
-    s->note = s->link_fd >= 0 ? "line open" : std::string("cannot open ") + s->opt.line_path;
+    s->note = s->link_fd >= 0 ? std::string("line open")
+                              : std::string("cannot open ") + s->opt.line_path + ": " + std::strerror(errno);
   } else {
     s->link_fd = sim_accept(s->listen_fd, 0);
     if (s->link_fd >= 0) s->note = "the editor has connected";

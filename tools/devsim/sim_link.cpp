@@ -101,15 +101,22 @@ int sim_accept(int listen_fd, int timeout_ms) {
 }
 
 int sim_open_line(const char* path) {
-  int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Opened without waiting for a carrier, then kept blocking; only a
+  // terminal is a line: a file given by mistake must not get key packets.
+  int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct termios t;
-  if (tcgetattr(fd, &t) == 0) {
-    cfmakeraw(&t);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &t);
+  if (!isatty(fd) || tcgetattr(fd, &t) != 0) {
+    close(fd);
+    errno = ENOTTY;
+    return -1;
   }
+  cfmakeraw(&t);
+  t.c_cflag |= CLOCAL | CREAD;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &t);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -28,7 +28,8 @@ void sim_unlisten(int fd, const char* path);
 int sim_accept(int listen_fd, int timeout_ms);
 
 // Opens a pseudo-terminal or serial device for reading and writing, in raw
-// mode. Returns the descriptor or -1.
+// mode, without waiting for a carrier. Returns the descriptor, or -1 with
+// errno (ENOTTY: the path is no terminal, say a file given by mistake).
 int sim_open_line(const char* path);
 
 // Reads what is there, waiting up to timeout_ms for the first byte. Returns
