@@ -41,10 +41,24 @@ int read_reading_fixes(const char* path, ReadingFixes* out, std::string* error) 
   return parse_reading_fixes(text, path, out, error);
 }
 
-const std::string* reading_fix(const ReadingFixes& fixes, std::string_view print, std::string_view kana) {
+bool reading_fix(const ReadingFixes& fixes, std::string_view print, std::string_view base, std::string_view kana,
+                 std::string* out) {
   auto it = fixes.by_print.find(print);
-  if (it == fixes.by_print.end()) return nullptr;
+  if (it != fixes.by_print.end()) {
+    for (const ReadingFix& f : it->second)
+      if (f.from == kana) {
+        *out = f.to;
+        return true;
+      }
+  }
+  if (base.empty() || base == print) return false;
+  it = fixes.by_print.find(base);
+  if (it == fixes.by_print.end()) return false;
   for (const ReadingFix& f : it->second)
-    if (f.from == kana) return &f.to;
-  return nullptr;
+    if (kana.starts_with(f.from)) {
+      out->assign(f.to);
+      out->append(kana.substr(f.from.size()));
+      return true;
+    }
+  return false;
 }

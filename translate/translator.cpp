@@ -6,6 +6,7 @@
 #include "translate/latin_text.h"
 #include "translate/numbers.h"
 #include "translate/utf8_text.h"
+#include "translate/word_readings.h"
 #include "translate/word_spacing.h"
 
 namespace {
@@ -19,7 +20,8 @@ const char* span_feature(SpanKind k) {
 
 Role role_of(const Morpheme& m) {
   std::string_view p = m.pos[0];
-  if (p == "名詞") return Role::NOUN;
+  // 伝聞 そう (降るそうだ) is a noun stem of an auxiliary.
+  if (p == "名詞") return m.pos[1] == "助動詞語幹" ? Role::AUXILIARY : Role::NOUN;
   if (p == "接頭辞") return Role::PREFIX;
   if (p == "接尾辞") return Role::SUFFIX;
   if (p == "助詞") return Role::PARTICLE;
@@ -87,12 +89,13 @@ void kana_onto(std::u32string_view kana, BrailleLine* pool, LineReport* report) 
 void word_cells(Translator* t, const Morpheme& analysed, Token* tok, LineReport* report) {
   LineWork& w = t->work;
   Morpheme m = analysed;
-  if (const std::string* fix = reading_fix(t->readings, m.surface, m.kana)) {
-    m.kana = *fix;
+  if (reading_fix(t->readings, m.surface, m.orth_base, m.kana, &w.fixed_kana)) {
+    m.kana = w.fixed_kana;
     m.pron = std::string_view();  // the pronunciation no longer lines up with it
   }
   size_t mark = w.pool.size();
   braille_kana(m, &w.kana);
+  reading_in_place(m, w.tokens.empty() ? nullptr : &w.tokens.back(), tok->print_blank, &w.kana);
   tok->morae = mora_count(w.kana);
   if (!(t->kanji && has_kanji(m.surface) && kanji_word_cells(*t->kanji, m, &w.pool))) kana_onto(w.kana, &w.pool, report);
   close_cells(w.pool, mark, tok);
@@ -197,6 +200,34 @@ void counter_form(LineWork* w, Token* tok) {
   tok->morae = mora_count(w->kana);
 }
 
+// 一日 after a month (四月一日) reads ツイタチ, which cannot be cut into a
+// number and a counter: the number token becomes the word in kana.
+bool first_of_month(LineWork* w, const Morpheme& m) {
+  if (m.surface != "日" || w->tokens.size() < 2) return false;
+  Token& n = w->tokens.back();
+  const Token& month = w->tokens[w->tokens.size() - 2];
+  if (n.kind != TokenKind::NUMBER || n.text != "一" || end_of(n) != m.begin) return false;
+  if (month.kind != TokenKind::WORD || month.text != "月" || end_of(month) != n.m->begin) return false;
+  n.kind = TokenKind::WORD;
+  n.text = std::string_view(n.text.data(), n.text.size() + m.surface.size());
+  w->pool.resize(n.cell_at);
+  kana_cells(U"ツイタチ", &w->pool);
+  close_cells(w->pool, n.cell_at, &n);
+  n.morae = 4;
+  return true;
+}
+
+// A morpheme of marks only that the analyser took for a word (a hyphen
+// between digits comes as a noun).
+bool only_marks(const Morpheme& m) {
+  if (!m.kana.empty() || m.surface.empty()) return false;
+  for (size_t i = 0; i < m.surface.size();) {
+    char32_t c = next_code_point(m.surface, &i);
+    if (!mark_rule(c) && narrow(c) != ' ') return false;
+  }
+  return true;
+}
+
 // The analyser's morphemes and the spans as tokens.
 void build_tokens(Translator* t, LineReport* report) {
   LineWork& w = t->work;
@@ -227,11 +258,11 @@ void build_tokens(Translator* t, LineReport* report) {
       continue;
     }
     Role role = role_of(m);
-    if (role == Role::MARK) {
+    if (role == Role::MARK || only_marks(m)) {
       add_marks(&w, m, &pending_blank, report);
       continue;
     }
-    if (extend_number(&w, m)) continue;
+    if (extend_number(&w, m) || first_of_month(&w, m)) continue;
     Token k;
     k.role = role;
     k.m = &m;

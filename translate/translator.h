@@ -8,7 +8,7 @@
 // work buffers of one line, kept from line to line so that a line costs no
 // allocation once they have grown.
 // Calls analyser, print_scan, kana_usage, numbers, latin_text, print_marks,
-// word_spacing, kanji_groups, braille_cells.
+// counters, word_readings, word_spacing, kanji_groups, braille_cells.
 #pragma once
 
 #include <string>
@@ -31,6 +31,7 @@ struct LineWork {
   std::vector<Token> tokens;
   BrailleLine pool;                 // the cells of every token, one after another
   std::u32string kana;              // one morpheme's braille kana
+  std::string fixed_kana;           // one morpheme's kana after a reading fix
   std::vector<bool> blank;          // a blank before each token, by the spacing rules
 };
 

@@ -17,6 +17,21 @@ bool starts_with(std::string_view s, std::string_view p) { return s.starts_with(
 // Auxiliary verbs that stand apart even after a stem (お待ち ください).
 bool always_apart_verb(const Token& t) { return t.m->lemma == "下さる" || t.m->lemma == "為さる"; }
 
+bool prefix_o(const Token& t) { return t.role == Role::PREFIX && (t.m->lemma == "御" || t.text == "お" || t.text == "ご"); }
+
+// なさい on a verb's own stem is its command (読みなさい); after お and a
+// stem it is a verb of its own (お待ち なさい).
+bool joined_nasaru(const std::vector<Token>& t, size_t i) {
+  return t[i].m->lemma == "為さる" && t[i - 1].role == Role::VERB && starts_with(t[i - 1].m->cform, "連用形") &&
+         !(i >= 2 && prefix_o(t[i - 2]));
+}
+
+// として (と, し of する, て) is one particle (代表として).
+bool particle_toshite(const std::vector<Token>& t, size_t i) {
+  return t[i].m->lemma == "為る" && t[i].text == "し" && t[i - 1].role == Role::PARTICLE && t[i - 1].text == "と" &&
+         i + 1 < t.size() && t[i + 1].role == Role::PARTICLE && t[i + 1].text == "て";
+}
+
 // True when b belongs to the same compound of nouns as a.
 bool compound_pair(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
@@ -24,8 +39,10 @@ bool compound_pair(const Token& a, const Token& b) {
   return (a.role == Role::NOUN || noun_suffix(a)) && b.role == Role::NOUN;
 }
 
-// Blank or not between two tokens that are not in one compound.
-bool blank_between(const Token& a, const Token& b) {
+// Blank or not between tokens i - 1 and i, which are not in one compound.
+bool blank_between(const std::vector<Token>& t, size_t i) {
+  const Token& a = t[i - 1];
+  const Token& b = t[i];
   switch (b.role) {
     case Role::PARTICLE:
     case Role::AUXILIARY:
@@ -38,6 +55,7 @@ bool blank_between(const Token& a, const Token& b) {
   if (b.role == Role::VERB) {
     // する after a noun: 勉強する, 一掃する.
     if (b.m->lemma == "為る" && nominal(a)) return false;
+    if (joined_nasaru(t, i) || particle_toshite(t, i)) return false;
     // A verb after a verb's stem is a compound verb (読み始める); after an
     // adjective's stem too (高すぎる).
     if ((a.role == Role::VERB && starts_with(a.m->cform, "連用形")) && !always_apart_verb(b)) return false;
@@ -64,8 +82,11 @@ void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::ve
   std::vector<Unit> units;
   for (size_t i = from; i < to; ++i) {
     const Token& k = t[i];
-    bool joins_back = !units.empty() && (k.role == Role::SUFFIX || t[i - 1].role == Role::PREFIX ||
-                                         (k.counter && t[i - 1].kind == TokenKind::NUMBER));
+    // A number takes the noun right after it as its counter or unit
+    // (21世紀, 6ラウンド, 10数人).
+    bool after_number = i > from && t[i - 1].kind == TokenKind::NUMBER && !k.print_blank &&
+                        (k.counter || (k.kind == TokenKind::WORD && k.role == Role::NOUN));
+    bool joins_back = !units.empty() && (k.role == Role::SUFFIX || t[i - 1].role == Role::PREFIX || after_number);
     if (joins_back) {
       units.back().morae += k.morae;
       continue;
@@ -83,8 +104,11 @@ void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::ve
       merged.back().morae += cur.morae;
       continue;
     }
-    if (!merged.empty() && !merged.back().strong && merged.back().morae < COMPOUND_UNIT_MORAE) {
-      // The unit before was short and first: this one takes it in.
+    // The unit before was short and first: this one takes it in, unless
+    // this one is a number, which stands apart from the words before it
+    // (午後 3時).
+    bool number = t[cur.first].kind == TokenKind::NUMBER;
+    if (!merged.empty() && !merged.back().strong && merged.back().morae < COMPOUND_UNIT_MORAE && !number) {
       merged.back().morae += cur.morae;
       merged.back().strong = merged.back().strong || cur.strong;
       continue;
@@ -104,7 +128,7 @@ void word_blanks(const std::vector<Token>& t, std::vector<bool>* out) {
     bool in_run = i < t.size() && compound_pair(t[i - 1], t[i]);
     if (in_run) continue;
     if (i - run_start > 1) split_compound(t, run_start, i, &blank);
-    if (i < t.size()) blank[i] = blank_between(t[i - 1], t[i]);
+    if (i < t.size()) blank[i] = blank_between(t, i);
     run_start = i;
   }
 }

@@ -1,0 +1,22 @@
+// How a morpheme reads where it stands, beyond the analyser's reading:
+//   - a rendaku form (UniDic's 濁音形 or 半濁音形: 川 ガワ) is what a word
+//     takes inside a compound; where the word starts a braille word (after
+//     a particle, a verb, a mark, a blank of print) it is written plain
+//     (川を渡る カワヲ ワタル), since nothing before it voices it;
+//   - 日 after a Sino-Japanese noun of its own compound is the voiced ビ of
+//     誕生日, 記念日, 日曜日, which the analyser reads ヒ as if alone.
+//
+// Owns no state. Calls utf8_text.
+#pragma once
+
+#include <string>
+
+#include "translate/tokens.h"
+
+// True when a word after token before (nullptr: the line's start) begins a
+// braille word of its own rather than continuing a compound.
+bool starts_word(const Token* before, bool print_blank);
+
+// Adjusts the braille kana of m (code points, as braille_kana gave them)
+// for its place: before is the token before it, if any.
+void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, std::u32string* kana);
