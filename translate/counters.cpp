@@ -27,11 +27,16 @@ constexpr ByDigit BY_DIGIT[] = {
 
 const char* counter_kana(std::string_view number, std::string_view counter) {
   std::string digits = number_digits(number);
-  if (digits.empty()) return nullptr;
-  int last = digits.back() - '0';
-  long value = digits.size() <= 9 ? std::stol(digits) : -1;
+  // 一万, 三億: the number ends in its unit.
+  bool ends_in_unit = digits.empty() && is_number_text(number);
+  if (digits.empty() && !ends_in_unit) return nullptr;
+  int last = ends_in_unit ? 0 : digits.back() - '0';
+  long value = !ends_in_unit && digits.size() <= 9 ? std::stol(digits) : -1;
+  // Thousands and 万 end in ン as 三 does: 千本 センボン, 一万匹 イチマンビキ.
+  bool like_three = ends_in_unit || (digits.size() >= 4 && digits.ends_with("000"));
   for (const ByDigit& c : BY_DIGIT)
-    if (counter == c.counter) return c.kana[last];
+    if (counter == c.counter) return c.kana[like_three ? 3 : last];
+  if (ends_in_unit) return nullptr;
   // Native readings: ひとり, ふたり; the days of the month with か.
   if (counter == "人") return value == 1 || value == 2 ? "リ" : "ニン";
   if (counter == "日") {

@@ -3,7 +3,9 @@
 // 八日 ヨーカ), and braille writes the number in digits and the counter in
 // the kana that reading gives (1プン, 2フン, 3ボン, 1リ, 8カ). The analyser
 // often picks the wrong form when the number is in digits, so the forms
-// come from this table by the number's last digit or its value.
+// come from this table by the number's last digit or its value; a count
+// of thousands or of 万 takes the form of 三 (千本 センボン, 一万匹
+// イチマンビキ), as its reading ends in ン.
 //
 // Owns no state. Calls numbers and utf8_text.
 #pragma once

@@ -11,8 +11,15 @@
 
 namespace {
 
-// Morae a number or a span counts as in a compound: always a unit of its own.
+// Morae a number or a span counts as in a compound: always a unit of its own;
+// a single Latin letter counts as its name (エー, ティー).
 constexpr int SPAN_MORAE = 3;
+constexpr int LETTER_MORAE = 2;
+
+bool single_letter(std::string_view s) {
+  size_t i = 0;
+  return !s.empty() && is_ascii_letter(narrow(next_code_point(s, &i))) && i == s.size();
+}
 
 const char* span_feature(SpanKind k) {
   return k == SpanKind::NUMBER ? "名詞,数詞,*,*,*,*" : "名詞,普通名詞,一般,*,*,*";
@@ -145,6 +152,7 @@ void span_token(LineWork* w, const PrintSpan& s, const Morpheme& first, Token* t
     case SpanKind::LATIN_WORD:
       t->kind = TokenKind::LATIN;
       latin_word_cells(std::string(t->text), &w->pool);
+      if (single_letter(t->text)) t->morae = LETTER_MORAE;
       break;
     case SpanKind::LATIN_PHRASE:
       t->kind = TokenKind::PHRASE;

@@ -31,7 +31,8 @@ bool starts_word(const Token* before, bool print_blank) {
     case TokenKind::LISTED:
       return false;
     case TokenKind::WORD:
-      return !(before->role == Role::NOUN || before->role == Role::PREFIX || before->role == Role::SUFFIX);
+      return !(before->role == Role::NOUN || before->role == Role::PREFIX || before->role == Role::SUFFIX ||
+               before->role == Role::ADJ_NOUN);
     default:
       return true;
   }
@@ -43,7 +44,10 @@ void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, 
     if (char32_t plain = plain_kana((*kana)[0])) (*kana)[0] = plain;
     return;
   }
-  bool after_sino_noun = before && !print_blank && before->kind == TokenKind::WORD && before->role == Role::NOUN &&
-                         before->m->goshu == "漢";
-  if (after_sino_noun && m.surface == "日" && *kana == U"ヒ") (*kana)[0] = U'ビ';
+  bool after_noun = before && !print_blank && before->kind == TokenKind::WORD &&
+                    (before->role == Role::NOUN || before->role == Role::ADJ_NOUN);
+  if (!after_noun) return;
+  if (m.surface == "日" && *kana == U"ヒ" && before->m->goshu == "漢") (*kana)[0] = U'ビ';
+  // 口 as a way in or out: 非常口, 改札口.
+  if (m.surface == "口" && *kana == U"クチ") (*kana)[0] = U'グ';
 }

@@ -4,7 +4,8 @@
 //     a particle, a verb, a mark, a blank of print) it is written plain
 //     (川を渡る カワヲ ワタル), since nothing before it voices it;
 //   - 日 after a Sino-Japanese noun of its own compound is the voiced ビ of
-//     誕生日, 記念日, 日曜日, which the analyser reads ヒ as if alone.
+//     誕生日, 記念日, 日曜日, which the analyser reads ヒ as if alone; 口
+//     after a noun is the グチ of 非常口 and 改札口.
 //
 // Owns no state. Calls utf8_text.
 #pragma once

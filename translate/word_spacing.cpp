@@ -36,7 +36,8 @@ bool particle_toshite(const std::vector<Token>& t, size_t i) {
 bool compound_pair(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
   if (b.role == Role::SUFFIX) return nominal(a);
-  return (a.role == Role::NOUN || noun_suffix(a)) && b.role == Role::NOUN;
+  // A 形状詞 right before a noun makes a compound with it (非常口, 特別列車).
+  return (a.role == Role::NOUN || noun_suffix(a) || a.role == Role::ADJ_NOUN) && b.role == Role::NOUN;
 }
 
 // Blank or not between tokens i - 1 and i, which are not in one compound.
@@ -91,7 +92,10 @@ void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::ve
       units.back().morae += k.morae;
       continue;
     }
-    bool strong = k.kind == TokenKind::NUMBER || k.kind == TokenKind::LATIN || k.kind == TokenKind::LISTED ||
+    // A Latin word of two letters or more is a unit of its own; one letter
+    // (Eメール, Tシャツ) is as short as its name.
+    bool long_latin = k.kind == TokenKind::LATIN && k.morae >= COMPOUND_UNIT_MORAE;
+    bool strong = k.kind == TokenKind::NUMBER || long_latin || k.kind == TokenKind::LISTED ||
                   k.kind == TokenKind::ADDRESS || k.surname || k.given_name;
     units.push_back({i, k.morae, strong});
   }
