@@ -194,7 +194,7 @@ int start_up(int argc, char** argv) {
 // The end-of-editing question. 1: shut down; 0: back to the mode loop.
 int end_of_editing() {
   resume_position = static_cast<int32_t>(std::ftell(work_file));
-  update_work_page_count();
+  (void)update_work_page_count();
   show_message(121);
   if (read_only) return 1;
   if (compare_files(work_file, doc_file) != 1) return 1;

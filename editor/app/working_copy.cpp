@@ -118,15 +118,19 @@ static int save_failed = 0;
 
 int document_save_failed() { return save_failed; }
 
+// Set while the working copy's page count could not be brought up to date:
+// its header is then not saved as if it were right.
+static int page_count_stale = 0;
+
 // replace_document, noting whether the save the user asked for was done.
 static int save_as_asked() {
-  int rc = replace_document();
+  int rc = page_count_stale ? WORK_FAILED : replace_document();
   save_failed = rc != WORK_OK;
   return rc;
 }
 
 int write_back(int with_backup) {
-  if (with_backup && settings.backup_on_save == 1) make_backup();
+  if (with_backup && settings.backup_on_save == 1 && !page_count_stale) make_backup();
   if (save_as_asked() != WORK_OK) {
     show_message(13);
     return WORK_FAILED;
@@ -137,7 +141,7 @@ int write_back(int with_backup) {
 void save_document() {
   if (read_only) return;
   long keep = std::ftell(work_file);
-  update_work_page_count();
+  (void)update_work_page_count();
   std::fseek(work_file, keep, SEEK_SET);
   if (save_as_asked() != WORK_OK) {
     show_message(13);
@@ -218,10 +222,12 @@ int check_work_body() {
   return WORK_OK;
 }
 
-void update_work_page_count() {
+int update_work_page_count() {
   PageCountUpdate u;
-  if (update_page_count(work_file, settings.lines_per_page, &u) != DOC_OK) return;
+  page_count_stale = update_page_count(work_file, settings.lines_per_page, &u) != DOC_OK;
+  if (page_count_stale) return WORK_FAILED;
   page_no = static_cast<int16_t>(u.position.page);
   line_no = static_cast<int16_t>(u.position.line);
   cursor_col = static_cast<int16_t>(u.position.column_bytes / 2);
+  return WORK_OK;
 }

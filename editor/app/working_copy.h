@@ -58,8 +58,11 @@ int check_work_header();
 int check_work_body();
 
 // update_page_count on the working copy; page_no, line_no and cursor_col
-// describe the working copy's position again afterwards.
-void update_work_page_count();
+// describe the working copy's position again afterwards. WORK_OK, or
+// WORK_FAILED when the working copy could not be read or written: its
+// header's page count may then be out of date, and the document is not
+// rewritten from it (message 13) until a count succeeds.
+[[nodiscard]] int update_work_page_count();
 
 // Opens a document by name: for reading, or created empty when it does not
 // exist yet (an existing file that cannot be read is never created anew).

@@ -14,12 +14,14 @@ void EditorSession::configure(const std::vector<std::string>& lines) {
 bool EditorSession::start(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {
   RunOptions o;
-  o.program = kit_program("zodi");
+  o.program = program_.empty() ? kit_program("zodi") : program_;
   o.args = args;
   o.env = env;
   o.env["ZODI_BASE"] = folder_.base();
   o.cwd = folder_.path();
   o.ambiguous_width = ambiguous_width_;
+  o.uid = uid_;
+  o.gid = gid_;
   return run_.start(o);
 }
 

@@ -25,6 +25,16 @@ class EditorSession {
   // Columns the terminal draws ambiguous-width characters in (before start).
   void set_ambiguous_width(int columns) { ambiguous_width_ = columns; }
 
+  // Runs this program instead of the kit's zodi (a build of it for fault
+  // tests); empty: the kit's.
+  void use_program(const std::string& path) { program_ = path; }
+
+  // Runs the editor as this user and group (a test run as root).
+  void run_as(int uid, int gid) {
+    uid_ = uid;
+    gid_ = gid;
+  }
+
   // Writes the configuration file (zodi.cfg) with these lines.
   void configure(const std::vector<std::string>& lines);
 
@@ -47,6 +57,8 @@ class EditorSession {
   EditorFolder folder_;
   PtyRunner run_;
   int ambiguous_width_ = 1;
+  std::string program_;
+  int uid_ = -1, gid_ = -1;
 };
 
 }  // namespace zodi_test

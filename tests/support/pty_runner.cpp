@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -100,6 +101,11 @@ bool PtyRunner::start(const RunOptions& o) {
       close(pipefd[1]);
     }
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+    if (o.gid >= 0) {
+      gid_t group = static_cast<gid_t>(o.gid);
+      if (setgroups(1, &group) != 0 || setgid(group) != 0) _exit(124);
+    }
+    if (o.uid >= 0 && setuid(static_cast<uid_t>(o.uid)) != 0) _exit(124);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -110,6 +116,8 @@ bool PtyRunner::start(const RunOptions& o) {
     pipe_in_ = pipefd[1];
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Programs that other runners start later must not hold this terminal.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
   return true;
 }
 

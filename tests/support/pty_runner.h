@@ -57,6 +57,7 @@ struct RunOptions {
   std::vector<std::string> unset_env;       // removed from the environment
   std::string cwd;                          // working folder (empty: the test's)
   bool stdin_pipe = false;                  // keys through a pipe instead of the terminal
+  int uid = -1, gid = -1;                   // run as this user and group (a test run as root)
   int ambiguous_width = 1;                  // columns the terminal draws ■ ◆ □ ... in
   bool answers_reports = true;              // the terminal answers cursor position requests
   int rows = 25, columns = 80;              // the size the terminal tells (the model stays 80 x 25)
