@@ -416,7 +416,13 @@ void split_document() {
     report_write_failure();
     return;
   }
-  truncate_at(work_file, split_point);
+  if (truncate_at(work_file, split_point) != 0) {
+    // The pages are in the new document and still in this one: nothing is
+    // lost, but the split did not happen, and the screen says so.
+    locate_offset(line_start);
+    report_write_failure();
+    return;
+  }
   locate_offset(split_point);
   line_start = split_point;
   show_formatted(105, static_cast<long>(copy.bytes));
