@@ -10,11 +10,15 @@
 
 namespace {
 
-// One stream made here: its descriptor, and the link of the list.
+constexpr size_t STREAM_BUFFER = 64 * 1024;
+
+// One stream made here: its descriptor, its buffer, and the link of the
+// list.
 struct SeamStream {
   int fd;
   FILE* f;
   SeamStream* next;
+  char buffer[STREAM_BUFFER];
 };
 
 std::mutex list_lock;
@@ -91,7 +95,7 @@ int stream_open_flags(const char* mode) {
 }
 
 FILE* stream_from_fd(int fd, const char* stdio_mode) {
-  SeamStream* s = static_cast<SeamStream*>(calloc(1, sizeof(SeamStream)));
+  SeamStream* s = static_cast<SeamStream*>(malloc(sizeof(SeamStream)));
   if (!s) {
     file_calls.close(fd);
     errno = ENOMEM;
@@ -107,6 +111,10 @@ FILE* stream_from_fd(int fd, const char* stdio_mode) {
     errno = keep;
     return nullptr;
   }
+  // stdio passes a cookie stream's reads and writes in buffer-sized calls,
+  // however large the caller's: a large buffer keeps long copies to few
+  // calls (glibc's own is 8 KB, and it takes a size only with a buffer).
+  setvbuf(f, s->buffer, _IOFBF, STREAM_BUFFER);
   s->f = f;
   add_stream(s);
   return f;
