@@ -5,9 +5,6 @@
 #include "tests/convert/kit_run.h"
 #include "tests/support/temp_dir.h"
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,18 +19,7 @@ struct ConvertFolder {
     return run_in(dir.path(), kit_program(program), args, {"ZODI_CODESET=utf8"}, file_size_limit);
   }
   // The names in the folder, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.path().c_str())) {
-      while (struct dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") out.push_back(n);
-      }
-      closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> names() const { return zodi_test::names_in(dir.path()); }
 };
 
 // The header zodiimp writes.

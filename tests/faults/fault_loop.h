@@ -7,7 +7,6 @@
 // left half done.
 #pragma once
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,23 +51,10 @@ inline std::string fired(const std::string& report) {
   return text;
 }
 
-inline std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") out.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // Files a replacement made beside its target and left there.
 inline std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> out;
-  for (const std::string& n : names_in(dir)) {
+  for (const std::string& n : zodi_test::names_in(dir)) {
     if (n.find(".zodi-new-") != std::string::npos || n.find(".zodi-old-") != std::string::npos) out.push_back(n);
   }
   return out;

@@ -53,6 +53,17 @@ void edit_and_save(EditorSession& s) {
   s.type(keys::kEnter);
 }
 
+// Starts on the document, types dot 1 over its first cell, saves with F8
+// and ends.
+void type_and_save(EditorSession& s, const char* document) {
+  ASSERT_TRUE(s.start({document}));
+  ASSERT_TRUE(s.wait_for(kit_message(2)));
+  ASSERT_TRUE(s.type_and_wait("f.", "あ"));
+  ASSERT_TRUE(s.type_and_wait(keys::F(8), kit_message(8)));
+  s.type(keys::kEsc);
+  EXPECT_EQ(s.finish(), 0);
+}
+
 // Waits for a prompt's message from *mark on, then types.
 void answer(EditorSession& s, size_t* mark, int prompt, const std::string& typed) {
   std::string text = kit_message(prompt);
@@ -191,12 +202,7 @@ TEST(FileSafety, ASaveKeepsTheDocumentsHardLinks) {
   write_file(doc, kBook);
   ASSERT_EQ(link(doc.c_str(), other.c_str()), 0);
   ino_t inode = stat_of(doc).st_ino;
-  ASSERT_TRUE(s.start({"book.zdi"}));
-  ASSERT_TRUE(s.wait_for(kit_message(2)));
-  ASSERT_TRUE(s.type_and_wait("f.", "あ"));
-  ASSERT_TRUE(s.type_and_wait(keys::F(8), kit_message(8)));
-  s.type(keys::kEsc);
-  EXPECT_EQ(s.finish(), 0);
+  type_and_save(s, "book.zdi");
   EXPECT_EQ(read_file(doc).substr(64, 2), "A ");
   EXPECT_EQ(read_file(other), read_file(doc));
   EXPECT_EQ(stat_of(doc).st_ino, inode);
@@ -211,12 +217,7 @@ TEST(FileSafety, AUserWritingAnotherUsersDocumentLeavesItTheirs) {
   ASSERT_EQ(chown(doc.c_str(), kOwner, kGroup), 0);
   chmod(doc.c_str(), 0664);
   s.run_as(kWriter, kGroup);
-  ASSERT_TRUE(s.start({"shared.zdi"}));
-  ASSERT_TRUE(s.wait_for(kit_message(2)));
-  ASSERT_TRUE(s.type_and_wait("f.", "あ"));
-  ASSERT_TRUE(s.type_and_wait(keys::F(8), kit_message(8)));
-  s.type(keys::kEsc);
-  EXPECT_EQ(s.finish(), 0);
+  type_and_save(s, "shared.zdi");
   EXPECT_EQ(read_file(doc).substr(64, 2), "A ");
   struct stat st = stat_of(doc);
   EXPECT_EQ(st.st_uid, kOwner);

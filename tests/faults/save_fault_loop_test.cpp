@@ -153,7 +153,8 @@ void expect_nothing_lost(Operation op, Kind kind, const Outcome& o) {
   EXPECT_FALSE(o.saved && o.failed) << "both \"saved\" and \"not written\"";
   EXPECT_TRUE(holds_the_work(o.work)) << "working copy: " << describe(o.work);
   if (kind == Kind::kFail) {
-    EXPECT_EQ(o.status, 0);
+    // A save that failed, with none done after it, ends with status 1.
+    EXPECT_EQ(o.status, o.failed ? 1 : 0);
     EXPECT_TRUE(o.saved || o.failed) << "no result shown";
     EXPECT_EQ(o.work_mode, 0640u) << "the working copy takes the document's permissions";
   }

@@ -23,6 +23,8 @@ class TempDir {
 };
 
 bool write_file(const std::string& path, const std::string& bytes);
+// The names in a folder (without "." and ".."), sorted.
+std::vector<std::string> names_in(const std::string& dir);
 std::string read_file(const std::string& path);  // empty when missing
 bool file_exists(const std::string& path);
 bool copy_file_bytes(const std::string& from, const std::string& to);
