@@ -4,6 +4,8 @@
 # printed beside cp of the document (what zodiexp reads and zodiimp writes),
 # with the ratio (target: 2 or less), and zodiimp's also beside cp of its
 # input (half the size of what it writes). Each run writes a fresh output.
+# The converters force their output to the disk before it takes its name,
+# so the copies they are measured against are forced too (sync FILE).
 set -eu
 . "$(dirname "$0")/common.sh"
 build=$1
@@ -35,12 +37,14 @@ mb() { awk -v n="$(wc -c < "$1")" 'BEGIN { printf "%.0f", n / 1048576 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 "$kit/zodiexp" big.zdi big.bin  # warms the caches; the binary cell file to import
-t_cpd=$(seconds copy.zdi cp big.zdi copy.zdi)
-t_cpb=$(seconds copy.bin cp big.bin copy.bin)
+# cp FROM TO, then TO forced to the disk.
+copy_synced() { cp "$1" "$2" && sync "$2"; }
+t_cpd=$(seconds copy.zdi copy_synced big.zdi copy.zdi)
+t_cpb=$(seconds copy.bin copy_synced big.bin copy.bin)
 t_exp=$(seconds out.bin "$kit/zodiexp" big.zdi out.bin)
 t_imp=$(seconds out.zdi "$kit/zodiimp" big.bin out.zdi)
 cmp -s out.bin big.bin || echo "convert: zodiexp gave different output on a second run" >&2
-echo "convert: document $(mb big.zdi) MB, binary cell file $(mb big.bin) MB; cp of the document $t_cpd s, of the binary cell file $t_cpb s"
+echo "convert: document $(mb big.zdi) MB, binary cell file $(mb big.bin) MB; cp and sync of the document $t_cpd s, of the binary cell file $t_cpb s"
 echo "convert: zodiexp document to cells $t_exp s, ratio $(ratio "$t_exp" "$t_cpd") to cp of the document"
 echo "convert: zodiimp cells to document $t_imp s, ratio $(ratio "$t_imp" "$t_cpd") to cp of the document it writes, $(ratio "$t_imp" "$t_cpb") to cp of its input"
 rm -f big.zdi big.bin out.bin out.zdi copy.zdi copy.bin
