@@ -11,6 +11,11 @@ void book_reset(Book* book) {
   book->lines_per_page = BOOK_DEFAULT_LINES;
 }
 
+void book_expect(Book* book, size_t cells) {
+  book->cells.reserve(cells);
+  book->lines.reserve(cells / 16 + 16);  // a line of 16 cells on average, or more lines later
+}
+
 int book_step(const Book* book, const BookLine& line, BookWalk* walk) {
   if (line.end == BOOK_END_PAGE) {
     walk->page++;

@@ -23,6 +23,7 @@
 
 #include "exchange/page_size.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ struct Book {
 };
 
 void book_reset(Book* book);
+// Makes room at once for a book of about cells cells, so that reading it
+// never moves what was read (the room costs nothing until it is used).
+void book_expect(Book* book, size_t cells);
 
 // How a line ended the page, as a walk through the book meets it.
 constexpr int BOOK_PAGE_GOES_ON = 0;

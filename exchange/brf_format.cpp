@@ -40,36 +40,45 @@ const BrfTables* brf_tables() {
 
 }  // namespace
 
+const CellGlyphs* brf_glyphs() { return &brf_tables()->glyphs; }
+
 int brf_pattern_of(uint8_t byte) {
   int16_t m = brf_tables()->meaning[byte];
   return m >= 0 ? m : -1;
 }
 
-int read_brf(const uint8_t* data, size_t size, PageFormat given, Book* book, ExchangeNotes* notes) {
+void brf_reader_start(BrfReader* r, Book* book, PageFormat given, size_t expected_size) {
+  paged_reader_start(&r->paged, book, expected_size, 1);
+  r->given = given;
+  r->ended = false;
+}
+
+int brf_reader_feed(BrfReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
   const int16_t* meaning = brf_tables()->meaning;
-  PagedTextReader r;
-  paged_reader_start(&r, book);
-  book->cells.reserve(size);
-  for (size_t i = 0; i < size; i++) {
+  PagedTextReader* paged = &r->paged;
+  for (size_t i = 0; i < size && !r->ended; i++) {
     int16_t m = meaning[data[i]];
     if (m >= 0) {
-      r.after_cr = false;
-      builder_cell(&r.builder, static_cast<uint8_t>(m));
-      continue;
-    }
-    if (m == BYTE_LINE_END) {
-      paged_line_end(&r, data[i], i);
+      paged->after_cr = false;
+      builder_cell(&paged->builder, static_cast<uint8_t>(m));
+    } else if (m == BYTE_LINE_END) {
+      paged_line_end(paged, data[i]);
     } else if (m == BYTE_PAGE_END) {
-      paged_page_end(&r, i);
+      paged_page_end(paged);
     } else if (m == BYTE_END) {
-      break;
+      r->ended = true;
     } else {
-      return exchange_refuse(notes, "line %ld, column %zu: byte 0x%02x is not a braille ASCII character", r.line,
-                             i - r.line_start + 1, data[i]);
+      r->ended = true;
+      return exchange_refuse(notes, "line %ld, column %ld: byte 0x%02x is not a braille ASCII character", paged->line,
+                             paged_column(paged), data[i]);
     }
   }
-  paged_reader_finish(&r, given, notes);
   return EXCHANGE_OK;
 }
 
-void write_brf(const Book* book, std::string* out) { write_paged_text(book, &brf_tables()->glyphs, "\r\n", "\f", out); }
+int brf_reader_finish(BrfReader* r, ExchangeNotes* notes) {
+  paged_reader_finish(&r->paged, r->given, notes);
+  return EXCHANGE_OK;
+}
+
+void write_brf(const Book* book, ByteSink* out) { write_paged_text(book, brf_glyphs(), "\r\n", "\f", out); }

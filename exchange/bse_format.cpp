@@ -4,6 +4,7 @@
 #include "exchange/brf_format.h"
 #include "exchange/zdi_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,43 +46,87 @@ bool embossed_format(int code) {
 
 }  // namespace
 
-int read_bse(const uint8_t* data, size_t size, Book* book, ExchangeNotes* notes) {
-  book_reset(book);
-  size_t at = body_offset(data, size);
-  int code = at > 0 ? field_value(data + BSE_HEADER_LENGTH - 4) : -1;
-  if (at == 0 || field_value(data + BSE_HEADER_LENGTH - BSE_FIELDS) < 0 || code < 0) {
+namespace {
+
+// The header gathered (all of it, or the whole of a shorter file): the page
+// format, then what followed the header line goes to the body.
+int take_header(BseReader* r, ExchangeNotes* notes) {
+  size_t at = body_offset(r->header, r->header_count);
+  int code = at > 0 ? field_value(r->header + BSE_HEADER_LENGTH - 4) : -1;
+  if (at == 0 || field_value(r->header + BSE_HEADER_LENGTH - BSE_FIELDS) < 0 || code < 0) {
+    r->ended = true;
     return exchange_refuse(notes, "not a .bse file: the first line is not a header of 512 characters ending in its "
                                   "page count and format code");
   }
+  Book* book = r->builder.book;
   book->cells_per_line = code / 100;
   book->lines_per_page = code % 100;
-  BookBuilder b;
-  builder_start(&b, book);
-  long line = 2;
-  size_t line_start = at;
-  for (size_t i = at; i < size && data[i] != END_MARK; i++) {
+  r->in_body = true;
+  r->line = 2;
+  return bse_reader_feed(r, r->header + at, r->header_count - at, notes);
+}
+
+int read_body(BseReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  BookBuilder* b = &r->builder;
+  for (size_t i = 0; i < size; i++) {
     uint8_t c = data[i];
     int pattern = brf_pattern_of(c);
     if (pattern >= 0) {
-      builder_cell(&b, static_cast<uint8_t>(pattern));
+      r->after_cr = false;
+      builder_cell(b, static_cast<uint8_t>(pattern));
       continue;
     }
+    bool completes_cr_lf = c == '\n' && r->after_cr;
+    r->after_cr = c == '\r';
+    if (completes_cr_lf) continue;
     if (c == '\r' || c == '\n' || c == FF) {
-      if (c == '\r' && i + 1 < size && data[i + 1] == '\n') i++;
-      if (c == FF) builder_page_break(&b);
-      else builder_line_break(&b);
-      line++;
-      line_start = i + 1;
+      if (c == FF) builder_page_break(b);
+      else builder_line_break(b);
+      r->line++;
       continue;
     }
-    return exchange_refuse(notes, "line %ld, column %zu: byte 0x%02x is not a braille ASCII character", line,
-                           i - line_start + 1, c);
+    r->ended = true;
+    if (c == END_MARK) return EXCHANGE_OK;
+    return exchange_refuse(notes, "line %ld, column %u: byte 0x%02x is not a braille ASCII character", r->line,
+                           builder_line_cells(b) + 1, c);
   }
-  builder_finish(&b);
   return EXCHANGE_OK;
 }
 
-int write_bse(const Book* book, std::string* out, ExchangeNotes* notes) {
+}  // namespace
+
+void bse_reader_start(BseReader* r, Book* book, size_t expected_size) {
+  book_reset(book);
+  book_expect(book, expected_size);
+  builder_start(&r->builder, book);
+  r->header_count = 0;
+  r->in_body = false;
+  r->after_cr = false;
+  r->ended = false;
+  r->line = 1;
+}
+
+int bse_reader_feed(BseReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  if (r->ended) return EXCHANGE_OK;
+  if (r->in_body) return read_body(r, data, size, notes);
+  size_t take = std::min(size, sizeof r->header - r->header_count);
+  std::memcpy(r->header + r->header_count, data, take);
+  r->header_count += take;
+  if (r->header_count < sizeof r->header) return EXCHANGE_OK;
+  int rc = take_header(r, notes);
+  return rc == EXCHANGE_OK ? bse_reader_feed(r, data + take, size - take, notes) : rc;
+}
+
+int bse_reader_finish(BseReader* r, ExchangeNotes* notes) {
+  if (!r->in_body && !r->ended) {
+    int rc = take_header(r, notes);
+    if (rc != EXCHANGE_OK) return rc;
+  }
+  builder_finish(&r->builder);
+  return EXCHANGE_OK;
+}
+
+int write_bse(const Book* book, ByteSink* out, ExchangeNotes* notes) {
   int code = book->cells_per_line * 100 + book->lines_per_page;
   if (book->cells_per_line < 0 || book->cells_per_line > BOOK_SIZE_MAX || book->lines_per_page < 0 ||
       book->lines_per_page > BOOK_SIZE_MAX) {
@@ -91,24 +136,15 @@ int write_bse(const Book* book, std::string* out, ExchangeNotes* notes) {
   if (!embossed_format(code)) {
     exchange_warn(notes, "zodiemb embosses .bse files of the formats 3218, 3222, 3224 and 3235 only, not %04d", code);
   }
-  char fields[BSE_FIELDS + 3];
-  std::snprintf(fields, sizeof fields, "%04d%04d\r\n", book_page_count(book), code);
-  out->assign(BSE_HEADER_LENGTH - BSE_FIELDS, ' ');
-  out->append(fields);
-  size_t header = out->size();
-  out->resize(header + book->cells.size() + 2 * book->lines.size());
-  char* p = out->data() + header;
-  char* start = out->data();
+  char header[BSE_HEADER_LENGTH + 3];
+  std::memset(header, ' ', BSE_HEADER_LENGTH - BSE_FIELDS);
+  std::snprintf(header + BSE_HEADER_LENGTH - BSE_FIELDS, BSE_FIELDS + 3, "%04d%04d\r\n", book_page_count(book), code);
+  sink_put(out, header, BSE_HEADER_LENGTH + 2);
+  const CellGlyphs* glyphs = brf_glyphs();
   for (const BookLine& l : book->lines) {
-    const uint8_t* c = book->cells.data() + l.first;
-    for (uint32_t k = 0; k < l.count; k++) *p++ = BOOK_BRAILLE_ASCII[c[k] & BOOK_SIX_DOTS];
-    if (l.end == BOOK_END_LINE) {
-      *p++ = '\r';
-      *p++ = '\n';
-    } else if (l.end == BOOK_END_PAGE) {
-      *p++ = static_cast<char>(FF);
-    }
+    put_glyphs(out, book->cells.data() + l.first, l.count, glyphs);
+    if (l.end == BOOK_END_LINE) sink_put(out, "\r\n", 2);
+    else if (l.end == BOOK_END_PAGE) sink_put(out, "\f", 1);
   }
-  out->resize(static_cast<size_t>(p - start));
   return EXCHANGE_OK;
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t READ_CHUNK = 1 << 20;
 constexpr char KIT_DICTIONARY[] = "zodi.dic";
 
 int io_error(ExchangeNotes* notes, const char* what, const char* path) {
@@ -19,49 +18,60 @@ int io_error(ExchangeNotes* notes, const char* what, const char* path) {
   return EXCHANGE_IO_ERROR;
 }
 
-// Writes every byte to the open file; false on a short write.
-bool write_all(FILE* f, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-}
-
 }  // namespace
 
-int read_input_file(const char* path, std::string* bytes, ExchangeNotes* notes) {
-  FILE* f = dos_fopen(path, "rb");
-  if (f == nullptr) return io_error(notes, "cannot open", path);
-  long length = file_length(f);
-  bytes->clear();
-  if (length > 0) bytes->reserve(static_cast<size_t>(length) + 1);
-  size_t have = 0;
-  for (;;) {
-    size_t want = length > 0 && have < static_cast<size_t>(length) ? static_cast<size_t>(length) - have : READ_CHUNK;
-    bytes->resize(have + want);
-    size_t got = std::fread(bytes->data() + have, 1, want, f);
-    have += got;
-    if (got < want) break;
-  }
-  bytes->resize(have);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return failed ? io_error(notes, "cannot read", path) : EXCHANGE_OK;
+int input_open(const char* path, InputFile* in, ExchangeNotes* notes) {
+  in->path = path;
+  in->file = dos_fopen(path, "rb");
+  if (in->file == nullptr) return io_error(notes, "cannot open", path);
+  long length = file_is_regular(path) ? file_length(in->file) : -1;
+  in->size = length > 0 ? static_cast<size_t>(length) : 0;
+  return EXCHANGE_OK;
 }
 
-int write_output_file(const char* path, const std::string& bytes, ExchangeNotes* notes) {
+int input_read(InputFile* in, uint8_t* buffer, size_t cap, size_t* got, ExchangeNotes* notes) {
+  *got = std::fread(buffer, 1, cap, in->file);
+  if (*got == 0 && std::ferror(in->file) != 0) return io_error(notes, "cannot read", in->path);
+  return EXCHANGE_OK;
+}
+
+void input_close(InputFile* in) {
+  if (in->file != nullptr) std::fclose(in->file);
+  in->file = nullptr;
+}
+
+int output_begin(const char* path, OutputFile* out, ExchangeNotes* notes) {
+  out->path = path;
+  out->error = 0;
   // Written beside the output and renamed over it once whole and on the
   // disk (a device or a pipe is written as it stands; a link is followed,
   // as a user naming it expects).
-  FileReplacement r;
-  if (replace_begin(path, REPLACE_THROUGH_LINK, nullptr, &r) != REPLACE_OK) {
+  if (replace_begin(path, REPLACE_THROUGH_LINK, nullptr, &out->replacement) != REPLACE_OK) {
     return io_error(notes, "cannot write", path);
   }
-  if (!write_all(r.out, bytes)) {
-    int rc = io_error(notes, "cannot write", path);
-    replace_abandon(&r);
-    return rc;
-  }
-  if (replace_commit(&r) != REPLACE_OK) return io_error(notes, "cannot write", path);
   return EXCHANGE_OK;
 }
+
+bool output_drain(void* target, const char* bytes, size_t n) {
+  auto* out = static_cast<OutputFile*>(target);
+  if (out->error != 0) return false;
+  if (std::fwrite(bytes, 1, n, out->replacement.out) == n) return true;
+  out->error = errno != 0 ? errno : EIO;
+  return false;
+}
+
+int output_commit(OutputFile* out, ExchangeNotes* notes) {
+  if (out->error != 0) {
+    errno = out->error;
+    int rc = io_error(notes, "cannot write", out->path);
+    replace_abandon(&out->replacement);
+    return rc;
+  }
+  if (replace_commit(&out->replacement) != REPLACE_OK) return io_error(notes, "cannot write", out->path);
+  return EXCHANGE_OK;
+}
+
+void output_abandon(OutputFile* out) { replace_abandon(&out->replacement); }
 
 bool same_file(const char* a, const char* b) { return file_same(a, b) != 0; }
 

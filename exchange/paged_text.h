@@ -12,11 +12,18 @@
 // middle of a line it ends the line too). Then the page format is settled:
 // the given one, or one large enough for the longest line and page.
 //
+// The readers take the file in blocks of any size, in order, so that a file
+// is never held whole: whatever a reader needs across a block's end is in
+// its record.
+//
 // State owned: the PagedTextReader record it is handed.
-// May call: exchange/braille_book, exchange/exchange_notes.
+// May call: exchange/braille_book, exchange/byte_sink, exchange/cell_glyphs,
+// exchange/exchange_notes.
 #pragma once
 
 #include "exchange/braille_book.h"
+#include "exchange/byte_sink.h"
+#include "exchange/cell_glyphs.h"
 #include "exchange/exchange_notes.h"
 
 #include <cstddef>
@@ -31,31 +38,29 @@ struct PageFormat {
 };
 constexpr PageFormat PAGE_FORMAT_FROM_BOOK = {-1, -1};
 
-// How each cell is written: up to 4 bytes per cell, all of the same length.
-struct CellGlyphs {
-  char bytes[256][4];
-  int length;  // 1 to 4
-};
-
 // Writes the book with the given line and page ends (see above).
 void write_paged_text(const Book* book, const CellGlyphs* glyphs, const char* line_end, const char* page_end,
-                      std::string* out);
+                      ByteSink* out);
 
 // The state of a reader between bytes.
 struct PagedTextReader {
   BookBuilder builder;
-  long line;           // file line of the byte being read, from 1
-  size_t line_start;   // offset of that line's first byte
-  bool after_cr;       // the last byte was a CR: an LF now completes its line end
+  long line;      // file line of the byte being read, from 1
+  bool after_cr;  // the last byte was a CR: an LF now completes its line end
 };
-void paged_reader_start(PagedTextReader* r, Book* book);
-// A line end byte (CR or LF) at offset.
-void paged_line_end(PagedTextReader* r, uint8_t byte, size_t offset);
+// bytes_per_cell: what a cell takes in the file, to make room for the
+// cells of a file of expected_size bytes at once.
+void paged_reader_start(PagedTextReader* r, Book* book, size_t expected_size, size_t bytes_per_cell);
+// The column of the byte being read, from 1 (every character of a line up
+// to a bad one is a cell).
+inline long paged_column(const PagedTextReader* r) { return static_cast<long>(builder_line_cells(&r->builder)) + 1; }
+// A line end byte (CR or LF).
+void paged_line_end(PagedTextReader* r, uint8_t byte);
 // A line end where empty lines stand for page ends: one that ends an empty
 // line after another line's end ends the page instead.
-void paged_gap_line_end(PagedTextReader* r, uint8_t byte, size_t offset);
-// A form feed at offset.
-void paged_page_end(PagedTextReader* r, size_t offset);
+void paged_gap_line_end(PagedTextReader* r, uint8_t byte);
+// A form feed.
+void paged_page_end(PagedTextReader* r);
 // The end of the file: the last line, then the page format (a warning in
 // notes when a page was too long for a header and the BRF form's length is
 // used).

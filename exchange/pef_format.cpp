@@ -1,6 +1,8 @@
 // pef_format.cpp - PEF in (libxml2's SAX2 parser) and out; see pef_format.h.
 #include "exchange/pef_format.h"
 
+#include "exchange/cell_glyphs.h"
+
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlstring.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -55,24 +58,32 @@ std::vector<PefPage> pages_of(const Book* book) {
   return pages;
 }
 
-void put_escaped(std::string* out, const std::string& text) {
+void put_text(ByteSink* out, const char* text) { sink_put(out, text, std::strlen(text)); }
+
+void put_escaped(ByteSink* out, const std::string& text) {
   for (char c : text) {
     switch (c) {
-      case '&': out->append("&amp;"); break;
-      case '<': out->append("&lt;"); break;
-      case '>': out->append("&gt;"); break;
-      case '"': out->append("&quot;"); break;
-      default:
+      case '&': put_text(out, "&amp;"); break;
+      case '<': put_text(out, "&lt;"); break;
+      case '>': put_text(out, "&gt;"); break;
+      case '"': put_text(out, "&quot;"); break;
+      default: {
         // Control characters have no place in XML 1.0 text.
-        out->push_back(static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c);
+        char kept = static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
+        sink_put(out, &kept, 1);
+      }
     }
   }
 }
 
-void put_meta(std::string* out, const char* name, const std::string& value) {
-  out->append("      <dc:").append(name).append(">");
+void put_meta(ByteSink* out, const char* name, const std::string& value) {
+  put_text(out, "      <dc:");
+  put_text(out, name);
+  put_text(out, ">");
   put_escaped(out, value);
-  out->append("</dc:").append(name).append(">\n");
+  put_text(out, "</dc:");
+  put_text(out, name);
+  put_text(out, ">\n");
 }
 
 // A name for the book that stays the same for the same cells: FNV-1a over
@@ -89,32 +100,24 @@ std::string identifier_of(const Book* book) {
   return text;
 }
 
-void put_volume_start(std::string* out, int cols, int rows, bool duplex) {
+void put_volume_start(ByteSink* out, int cols, int rows, bool duplex) {
   char text[160];
   std::snprintf(text, sizeof text,
                 "    <volume cols=\"%d\" rows=\"%d\" rowgap=\"0\" duplex=\"%s\">\n      <section>\n", cols, rows,
                 duplex ? "true" : "false");
-  out->append(text);
+  put_text(out, text);
 }
 
 constexpr char VOLUME_END[] = "      </section>\n    </volume>\n";
 
-void put_row(std::string* out, const Book* book, const BookLine& l) {
+void put_row(ByteSink* out, const Book* book, const BookLine& l) {
   if (l.count == 0) {
-    out->append(EMPTY_ROW);
+    sink_put(out, EMPTY_ROW, sizeof EMPTY_ROW - 1);
     return;
   }
-  out->append(ROW_OPEN);
-  size_t at = out->size();
-  out->resize(at + 3 * l.count);
-  char* p = out->data() + at;
-  const uint8_t* c = book->cells.data() + l.first;
-  for (uint32_t k = 0; k < l.count; k++) {
-    *p++ = static_cast<char>(0xe2);
-    *p++ = static_cast<char>(0xa0 + (c[k] >> 6));
-    *p++ = static_cast<char>(0x80 + (c[k] & 0x3f));
-  }
-  out->append(ROW_CLOSE);
+  sink_put(out, ROW_OPEN, sizeof ROW_OPEN - 1);
+  put_glyphs(out, book->cells.data() + l.first, l.count, unicode_braille_glyphs());
+  sink_put(out, ROW_CLOSE, sizeof ROW_CLOSE - 1);
 }
 
 // --- Reading ----------------------------------------------------------------
@@ -128,6 +131,11 @@ constexpr int AT_SECTION = 4;
 constexpr int AT_PAGE = 5;
 constexpr int AT_ROW = 6;
 
+
+
+}  // namespace
+
+// The state of one parse, between the blocks of the file.
 struct PefParse {
   xmlParserCtxtPtr context;
   BookBuilder builder;
@@ -143,6 +151,8 @@ struct PefParse {
   bool saw_root;
   std::string xml_error;  // the first error libxml2 reported
 };
+
+namespace {
 
 bool is_pef(const xmlChar* uri) { return uri != nullptr && std::strcmp(reinterpret_cast<const char*>(uri), PEF_NAMESPACE) == 0; }
 
@@ -243,6 +253,10 @@ void on_error(void* ctx, xmlErrorPtr error) {
   size_t n = p->xml_error.size();
   while (n > 0 && (p->xml_error[n - 1] == '\n' || p->xml_error[n - 1] == ' ')) n--;
   p->xml_error.resize(n);
+  // The reason is printed on one line.
+  for (char& c : p->xml_error) {
+    if (c == '\n') c = ' ';
+  }
 }
 
 // The last page: its last row is the book's last line (see pef_format.h).
@@ -260,47 +274,78 @@ void finish_book(PefParse* p) {
 
 }  // namespace
 
-int read_pef(const uint8_t* data, size_t size, Book* book, ExchangeNotes* notes) {
-  book_reset(book);
-  xmlInitParser();
-  xmlSAXHandler sax;
+namespace {
+
+const xmlSAXHandler* pef_sax() {
+  static xmlSAXHandler sax;
+  static bool built = false;
+  if (built) return &sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
   sax.startElementNs = on_start;
   sax.endElementNs = on_end;
   sax.characters = on_characters;
   sax.serror = on_error;
-  PefParse p{};
-  p.notes = notes;
-  builder_start(&p.builder, book);
+  built = true;
+  return &sax;
+}
+
+}  // namespace
+
+int pef_reader_start(PefReader* r, Book* book, size_t expected_size, ExchangeNotes* notes) {
+  book_reset(book);
+  book_expect(book, expected_size / 3);
+  xmlInitParser();
+  auto* p = new PefParse{};
+  p->notes = notes;
+  builder_start(&p->builder, book);
   // Every callback, the error handler too, is handed p.
-  xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, &p, nullptr, 0, nullptr);
-  if (context == nullptr) return exchange_refuse(notes, "cannot start the XML parser");
-  p.context = context;
-  xmlCtxtUseOptions(context, XML_PARSE_NONET);
-  // libxml2 takes the length as an int: a larger file goes in pieces.
+  p->context = xmlCreatePushParserCtxt(const_cast<xmlSAXHandler*>(pef_sax()), p, nullptr, 0, nullptr);
+  if (p->context == nullptr) {
+    delete p;
+    r->parse = nullptr;
+    return exchange_refuse(notes, "cannot start the XML parser");
+  }
+  // PEF is UTF-8: an encoding a document declares is not followed.
+  xmlCtxtUseOptions(p->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+  r->parse = p;
+  return EXCHANGE_OK;
+}
+
+int pef_reader_feed(PefReader* r, const uint8_t* data, size_t size, ExchangeNotes*) {
+  PefParse* p = r->parse;
+  // libxml2 takes the length as an int: a larger block goes in pieces.
   constexpr size_t PIECE = 1 << 30;
-  for (size_t at = 0; at < size && !p.failed; at += PIECE) {
+  for (size_t at = 0; at < size && !p->failed; at += PIECE) {
     size_t n = std::min(PIECE, size - at);
-    xmlParseChunk(context, reinterpret_cast<const char*>(data) + at, static_cast<int>(n), 0);
+    xmlParseChunk(p->context, reinterpret_cast<const char*>(data) + at, static_cast<int>(n), 0);
   }
-  if (!p.failed) xmlParseChunk(context, nullptr, 0, 1);
-  bool well_formed = context->wellFormed != 0;
-  xmlFreeParserCtxt(context);
-  if (p.failed) return EXCHANGE_REFUSED;
-  if (!well_formed || !p.xml_error.empty()) {
-    return exchange_refuse(notes, "not well-formed XML: %s", p.xml_error.empty() ? "the document is cut short" : p.xml_error.c_str());
+  return p->failed ? EXCHANGE_REFUSED : EXCHANGE_OK;
+}
+
+int pef_reader_finish(PefReader* r, ExchangeNotes* notes) {
+  PefParse* p = r->parse;
+  if (p == nullptr) return EXCHANGE_REFUSED;
+  r->parse = nullptr;
+  if (!p->failed) xmlParseChunk(p->context, nullptr, 0, 1);
+  bool well_formed = p->context->wellFormed != 0;
+  xmlFreeParserCtxt(p->context);
+  std::unique_ptr<PefParse> owned(p);
+  if (p->failed) return EXCHANGE_REFUSED;
+  if (!well_formed || !p->xml_error.empty()) {
+    return exchange_refuse(notes, "not well-formed XML: %s", p->xml_error.empty() ? "the document is cut short" : p->xml_error.c_str());
   }
-  if (!p.saw_root) return exchange_refuse(notes, "not a PEF document: it has no root element");
-  if (p.pages == 0) return exchange_refuse(notes, "not a PEF document: it has no pages");
-  book->lines_per_page = p.rows_too_many ? 0 : p.most_rows;
-  finish_book(&p);
-  book->cells_per_line = p.most_cols > 0 ? p.most_cols : book_cells_for(book, -1);
+  if (!p->saw_root) return exchange_refuse(notes, "not a PEF document: it has no root element");
+  if (p->pages == 0) return exchange_refuse(notes, "not a PEF document: it has no pages");
+  Book* book = p->builder.book;
+  book->lines_per_page = p->rows_too_many ? 0 : p->most_rows;
+  finish_book(p);
+  book->cells_per_line = p->most_cols > 0 ? p->most_cols : book_cells_for(book, -1);
   book_settle_pages(book);
   return EXCHANGE_OK;
 }
 
-int write_pef(const Book* book, const PefOptions* options, std::string* out, ExchangeNotes* notes) {
+int write_pef(const Book* book, const PefOptions* options, ByteSink* out, ExchangeNotes* notes) {
   if (xmlCheckUTF8(reinterpret_cast<const xmlChar*>(options->title.c_str())) == 0) {
     return exchange_refuse(notes, "the title is not UTF-8 text (give one with --title)");
   }
@@ -309,27 +354,25 @@ int write_pef(const Book* book, const PefOptions* options, std::string* out, Exc
   for (const PefPage& page : pages) most_rows = std::max(most_rows, page.rows);
   int cols = std::max({1, book->cells_per_line, book_longest_line(book)});
   int rows = std::max(book->lines_per_page, static_cast<int>(std::min<size_t>(most_rows, 1 << 30)));
-  out->clear();
-  out->reserve(book->cells.size() * 3 + book->lines.size() * 24 + 1024);
-  out->append(PEF_OPENING);
+  put_text(out, PEF_OPENING);
   put_meta(out, "title", options->title);
   put_meta(out, "identifier", options->identifier.empty() ? identifier_of(book) : options->identifier);
   put_meta(out, "format", PEF_FORMAT);
   put_meta(out, "date", options->date);
-  out->append("    </meta>\n  </head>\n  <body>\n");
+  put_text(out, "    </meta>\n  </head>\n  <body>\n");
   long per_volume = options->volume_pages > 0 ? options->volume_pages : static_cast<long>(pages.size()) + 1;
   for (size_t n = 0; n < pages.size(); n++) {
     if (n % static_cast<size_t>(per_volume) == 0) {
-      if (n > 0) out->append(VOLUME_END);
+      if (n > 0) put_text(out, VOLUME_END);
       put_volume_start(out, cols, rows, options->duplex);
     }
     const PefPage& page = pages[n];
-    out->append("        <page>\n");
+    put_text(out, "        <page>\n");
     for (size_t i = page.first; i < page.first + page.rows; i++) put_row(out, book, book->lines[i]);
-    out->append("        </page>\n");
+    put_text(out, "        </page>\n");
   }
-  out->append(VOLUME_END);
-  out->append("  </body>\n</pef>\n");
+  put_text(out, VOLUME_END);
+  put_text(out, "  </body>\n</pef>\n");
   return EXCHANGE_OK;
 }
 

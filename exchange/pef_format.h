@@ -18,11 +18,13 @@
 // malformed XML, another root, or a character in a row that is no braille
 // cell is refused with its line.
 //
-// State owned: none beyond one parse.
-// May call: libxml2, exchange/braille_book, exchange/exchange_notes.
+// State owned: the parse of a PefReader, from start to finish.
+// May call: libxml2, exchange/braille_book, exchange/byte_sink,
+// exchange/cell_glyphs, exchange/exchange_notes.
 #pragma once
 
 #include "exchange/braille_book.h"
+#include "exchange/byte_sink.h"
 #include "exchange/exchange_notes.h"
 
 #include <cstddef>
@@ -39,10 +41,19 @@ struct PefOptions {
   long volume_pages;       // 0: one volume
 };
 
-int read_pef(const uint8_t* data, size_t size, Book* book, ExchangeNotes* notes);
+// Reading a file in blocks, as for BRF (brf_format.h), into libxml2's push
+// parser.
+struct PefParse;
+struct PefReader {
+  PefParse* parse;  // the parse under way (owned; freed by finish)
+};
+int pef_reader_start(PefReader* r, Book* book, size_t expected_size, ExchangeNotes* notes);
+int pef_reader_feed(PefReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes);
+// Ends the parse and frees it; also after a refusal.
+int pef_reader_finish(PefReader* r, ExchangeNotes* notes);
 
 // EXCHANGE_REFUSED when the title is not UTF-8 text.
-int write_pef(const Book* book, const PefOptions* options, std::string* out, ExchangeNotes* notes);
+int write_pef(const Book* book, const PefOptions* options, ByteSink* out, ExchangeNotes* notes);
 
 // Today's date as YYYY-MM-DD (UTC), or that of SOURCE_DATE_EPOCH when it
 // is set, so that a build can make the same file twice.

@@ -1,6 +1,8 @@
 // text_format.cpp - Unicode braille text in and out; see text_format.h.
 #include "exchange/text_format.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint8_t FF = 0x0c;
@@ -9,44 +11,63 @@ constexpr uint8_t UTF8_BRAILLE_LEAD = 0xe2;
 constexpr uint8_t UTF8_BRAILLE_SECOND = 0xa0;
 constexpr uint8_t UTF8_CONTINUATION = 0x80;
 
-const CellGlyphs* text_glyphs() {
-  static CellGlyphs g;
-  static bool built = false;
-  if (built) return &g;
-  g.length = 3;
-  for (int c = 0; c < 256; c++) {
-    g.bytes[c][0] = static_cast<char>(UTF8_BRAILLE_LEAD);
-    g.bytes[c][1] = static_cast<char>(UTF8_BRAILLE_SECOND + (c >> 6));
-    g.bytes[c][2] = static_cast<char>(UTF8_CONTINUATION + (c & 0x3f));
-    g.bytes[c][3] = 0;
-  }
-  built = true;
-  return &g;
-}
+// The length of the UTF-8 character that starts with b (0: b starts none).
+size_t utf8_length(uint8_t b) { return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0; }
 
-// The code point of the UTF-8 character at data[i] (U+FFFD when it is none)
-// and its length, for messages.
-unsigned code_point_at(const uint8_t* data, size_t size, size_t i, size_t* length) {
+// The code point of the UTF-8 character at data[i] (U+FFFD when it is none),
+// for messages.
+unsigned code_point_at(const uint8_t* data, size_t size, size_t i) {
   uint8_t b = data[i];
-  size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  *length = 1;
+  size_t n = utf8_length(b);
   if (n == 0 || i + n > size) return 0xfffd;
   unsigned cp = n == 1 ? b : b & (0x7f >> n);
   for (size_t k = 1; k < n; k++) {
     if ((data[i + k] & 0xc0) != 0x80) return 0xfffd;
     cp = cp << 6 | (data[i + k] & 0x3f);
   }
-  *length = n;
   return cp;
 }
 
-// Counts the characters of a line before offset, for the column of a message.
-size_t column_of(const uint8_t* data, size_t line_start, size_t offset) {
-  size_t column = 1;
-  for (size_t i = line_start; i < offset; i++) {
-    if ((data[i] & 0xc0) != 0x80) column++;
+// Reads data up to a character the end cuts (unless final: then that is
+// read too); *used gets the bytes read.
+int scan(TextReader* r, const uint8_t* data, size_t size, bool final, size_t* used, ExchangeNotes* notes) {
+  PagedTextReader* paged = &r->paged;
+  size_t i = 0;
+  if (r->at_start && size > 0) {
+    if (size < 3 && !final && data[0] == 0xef) {
+      *used = 0;
+      return EXCHANGE_OK;
+    }
+    r->at_start = false;
+    if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) i = 3;
   }
-  return column;
+  while (i < size) {
+    uint8_t b = data[i];
+    if (b == UTF8_BRAILLE_LEAD && i + 2 < size && (data[i + 1] & 0xfc) == UTF8_BRAILLE_SECOND &&
+        (data[i + 2] & 0xc0) == UTF8_CONTINUATION) {
+      paged->after_cr = false;
+      builder_cell(&paged->builder, static_cast<uint8_t>((data[i + 1] & 3) << 6 | (data[i + 2] & 0x3f)));
+      i += 3;
+      continue;
+    }
+    if (b >= 0x80 && !final && i + utf8_length(b) > size && utf8_length(b) > 0) break;  // the rest comes next
+    if (b == ' ') {
+      paged->after_cr = false;
+      builder_cell(&paged->builder, 0);
+    } else if (b == '\r' || b == '\n') {
+      if (r->page_gap) paged_gap_line_end(paged, b);
+      else paged_line_end(paged, b);
+    } else if (b == FF) {
+      paged_page_end(paged);
+    } else {
+      r->failed = true;
+      return exchange_refuse(notes, "line %ld, column %ld: U+%04X is not a braille cell", paged->line,
+                             paged_column(paged), code_point_at(data, size, i));
+    }
+    i++;
+  }
+  *used = i;
+  return EXCHANGE_OK;
 }
 
 bool has_empty_line(const Book* book) {
@@ -58,44 +79,52 @@ bool has_empty_line(const Book* book) {
 
 }  // namespace
 
-int read_braille_text(const uint8_t* data, size_t size, bool page_gap, PageFormat given, Book* book,
-                      ExchangeNotes* notes) {
-  PagedTextReader r;
-  paged_reader_start(&r, book);
-  book->cells.reserve(size / 3);
-  size_t i = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf ? 3 : 0;
-  while (i < size) {
-    uint8_t b = data[i];
-    if (b == UTF8_BRAILLE_LEAD && i + 2 < size && (data[i + 1] & 0xfc) == UTF8_BRAILLE_SECOND &&
-        (data[i + 2] & 0xc0) == UTF8_CONTINUATION) {
-      r.after_cr = false;
-      builder_cell(&r.builder, static_cast<uint8_t>((data[i + 1] & 3) << 6 | (data[i + 2] & 0x3f)));
-      i += 3;
-      continue;
+void text_reader_start(TextReader* r, Book* book, bool page_gap, PageFormat given, size_t expected_size) {
+  paged_reader_start(&r->paged, book, expected_size, 3);
+  r->given = given;
+  r->page_gap = page_gap;
+  r->at_start = true;
+  r->failed = false;
+  r->pending_count = 0;
+}
+
+int text_reader_feed(TextReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  if (r->failed) return EXCHANGE_REFUSED;
+  size_t used = 0;
+  if (r->pending_count > 0) {
+    // The cut character, completed from this block.
+    uint8_t joint[8];
+    size_t had = r->pending_count, take = size < 4 ? size : 4;
+    std::memcpy(joint, r->pending, had);
+    std::memcpy(joint + had, data, take);
+    if (scan(r, joint, had + take, false, &used, notes) != EXCHANGE_OK) return EXCHANGE_REFUSED;
+    if (used < had) {
+      r->pending_count = had + take - used;
+      std::memmove(r->pending, joint + used, r->pending_count);
+      return EXCHANGE_OK;
     }
-    if (b == ' ') {
-      r.after_cr = false;
-      builder_cell(&r.builder, 0);
-    } else if (b == '\r' || b == '\n') {
-      if (page_gap) paged_gap_line_end(&r, b, i);
-      else paged_line_end(&r, b, i);
-    } else if (b == FF) {
-      paged_page_end(&r, i);
-    } else {
-      size_t length;
-      unsigned cp = code_point_at(data, size, i, &length);
-      return exchange_refuse(notes, "line %ld, column %zu: U+%04X is not a braille cell", r.line,
-                             column_of(data, r.line_start, i), cp);
-    }
-    i++;
+    data += used - had;
+    size -= used - had;
   }
-  paged_reader_finish(&r, given, notes);
+  if (scan(r, data, size, false, &used, notes) != EXCHANGE_OK) return EXCHANGE_REFUSED;
+  r->pending_count = size - used;
+  std::memcpy(r->pending, data + used, r->pending_count);
   return EXCHANGE_OK;
 }
 
-void write_braille_text(const Book* book, bool page_gap, std::string* out, ExchangeNotes* notes) {
+int text_reader_finish(TextReader* r, ExchangeNotes* notes) {
+  if (r->failed) return EXCHANGE_REFUSED;
+  size_t used = 0;
+  if (r->pending_count > 0 && scan(r, r->pending, r->pending_count, true, &used, notes) != EXCHANGE_OK) {
+    return EXCHANGE_REFUSED;
+  }
+  paged_reader_finish(&r->paged, r->given, notes);
+  return EXCHANGE_OK;
+}
+
+void write_braille_text(const Book* book, bool page_gap, ByteSink* out, ExchangeNotes* notes) {
   if (page_gap && has_empty_line(book)) {
     exchange_warn(notes, "the book has empty lines, which read back as page ends where pages are shown as gaps");
   }
-  write_paged_text(book, text_glyphs(), "\n", page_gap ? "\n" : "\f", out);
+  write_paged_text(book, unicode_braille_glyphs(), "\n", page_gap ? "\n" : "\f", out);
 }

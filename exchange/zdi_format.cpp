@@ -3,6 +3,7 @@
 
 #include "common/document_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -57,63 +58,132 @@ int two_digits(const uint8_t* at) { return (at[0] - '0') * 10 + (at[1] - '0'); }
 void zdi_build_tables(const CellTable* table, ZdiTables* out) {
   CellIndex index;
   build_cell_index(table, &index);
-  for (int unit = 0; unit < 65536; unit++) {
-    int first = unit >> 8, second = unit & 0xff;
-    uint16_t v = ZDI_UNIT_BAD;
-    if (first == DOC_CR && second == DOC_LF) v = ZDI_UNIT_LINE;
-    else if (first == DOC_FF && second == ' ') v = ZDI_UNIT_PAGE;
-    else if (first >= DOC_CELL_MIN && first <= DOC_CELL_MAX && index.pattern_of[first] != CELL_INDEX_NONE &&
-             dots_7_8_of_second(static_cast<uint8_t>(second)) != 0xff) {
-      v = static_cast<uint16_t>(index.pattern_of[first] | dots_7_8_of_second(static_cast<uint8_t>(second)));
-    }
-    out->cell_of_unit[unit] = v;
+  for (int c = 0; c < 256; c++) {
+    bool cell = c >= DOC_CELL_MIN && c <= DOC_CELL_MAX && index.pattern_of[c] != CELL_INDEX_NONE;
+    out->first_half[c] = cell ? static_cast<uint16_t>(index.pattern_of[c]) : ZDI_NOT_A_CELL;
+    uint8_t dots = dots_7_8_of_second(static_cast<uint8_t>(c));
+    out->second_half[c] = dots != 0xff ? dots : ZDI_NOT_A_CELL;
   }
+  out->first_half[DOC_CR] = ZDI_NOT_A_CELL | ZDI_LINE_BREAK;
+  out->first_half[DOC_FF] = ZDI_NOT_A_CELL | ZDI_PAGE_BREAK;
   uint8_t character[64];
   characters_of_patterns(table, &index, character);
+  out->glyphs.length = 2;
   for (int cell = 0; cell < 256; cell++) {
-    out->code_of_cell[cell][0] = static_cast<char>(character[cell & BOOK_SIX_DOTS]);
-    out->code_of_cell[cell][1] = SECOND_OF_DOTS_7_8[((cell & BOOK_DOT7) ? 1 : 0) | ((cell & BOOK_DOT8) ? 2 : 0)];
+    out->glyphs.bytes[cell][0] = static_cast<char>(character[cell & BOOK_SIX_DOTS]);
+    out->glyphs.bytes[cell][1] = SECOND_OF_DOTS_7_8[((cell & BOOK_DOT7) ? 1 : 0) | ((cell & BOOK_DOT8) ? 2 : 0)];
+    out->glyphs.bytes[cell][2] = out->glyphs.bytes[cell][3] = 0;
     out->writable[cell] = character[cell & BOOK_SIX_DOTS] != 0;
   }
 }
 
-int read_zdi(const uint8_t* data, size_t size, const ZdiTables* tables, Book* book, ExchangeNotes* notes) {
-  book_reset(book);
-  if (!header_fits(data, size)) {
+namespace {
+
+// A unit that is no cell: a line break, a page break, or a refusal. cells
+// of the book are read so far.
+int take_break(ZdiReader* r, uint8_t first, uint8_t second, size_t cells, ExchangeNotes* notes) {
+  uint16_t kind = r->tables->first_half[first];
+  Book* book = r->book;
+  uint32_t line_first = book->lines.empty() ? 0 : book->lines.back().first + book->lines.back().count;
+  uint32_t count = static_cast<uint32_t>(cells) - line_first;
+  if ((kind & ZDI_LINE_BREAK) != 0 && second == DOC_LF) {
+    book->lines.push_back(BookLine{line_first, count, BOOK_END_LINE});
+    return EXCHANGE_OK;
+  }
+  if ((kind & ZDI_PAGE_BREAK) != 0 && second == ' ') {
+    book->lines.push_back(BookLine{line_first, count, BOOK_END_PAGE});
+    return EXCHANGE_OK;
+  }
+  r->ended = true;
+  uint8_t shown[2] = {first, second};
+  book->cells.resize(line_first);
+  return refuse_at(book, notes, "not a cell, a line break or a page break", shown, 2);
+}
+
+int take_header(ZdiReader* r, ExchangeNotes* notes) {
+  if (!header_fits(r->header, r->header_count)) {
+    r->ended = true;
     return exchange_refuse(notes, "not a document: the first line is not a header of 62 characters and CR LF "
                                   "with the page format in its last four digits");
   }
-  book->cells_per_line = two_digits(data + DOC_CELLS_PER_LINE_OFFSET);
-  book->lines_per_page = two_digits(data + DOC_LINES_PER_PAGE_OFFSET);
-  const uint8_t* body = data + DOC_HEADER_SIZE;
-  size_t n = size - DOC_HEADER_SIZE;
-  const void* mark = std::memchr(body, DOC_END_MARK, n);
-  if (mark != nullptr) n = static_cast<size_t>(static_cast<const uint8_t*>(mark) - body);
+  r->book->cells_per_line = two_digits(r->header + DOC_CELLS_PER_LINE_OFFSET);
+  r->book->lines_per_page = two_digits(r->header + DOC_LINES_PER_PAGE_OFFSET);
+  return EXCHANGE_OK;
+}
 
-  // Cells go straight into place; the vector is cut to its length at the end.
-  book->cells.resize(n / 2);
-  uint8_t* cells = book->cells.data();
-  uint32_t count = 0, line_first = 0;
-  const uint16_t* cell_of_unit = tables->cell_of_unit;
-  for (size_t i = 0; i + 1 < n; i += 2) {
-    uint16_t v = cell_of_unit[body[i] << 8 | body[i + 1]];
-    if (v < 0x100) {
-      cells[count++] = static_cast<uint8_t>(v);
-      continue;
-    }
-    if (v == ZDI_UNIT_BAD) {
-      book->cells.resize(line_first);
-      return refuse_at(book, notes, "not a cell, a line break or a page break", body + i, 2);
-    }
-    book->lines.push_back(BookLine{line_first, count - line_first, v == ZDI_UNIT_LINE ? BOOK_END_LINE : BOOK_END_PAGE});
-    line_first = count;
+// Units of the body; an odd byte at the end is carried to the next block.
+int read_units(ZdiReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  const uint16_t* first_half = r->tables->first_half;
+  const uint16_t* second_half = r->tables->second_half;
+  std::vector<uint8_t>& cells = r->book->cells;
+  // Room for every cell the block can hold; cut to what it held after.
+  size_t had = cells.size();
+  cells.resize(had + (size + 1) / 2);
+  uint8_t* start = cells.data();
+  uint8_t* out = start + had;
+  size_t i = 0;
+  if (r->carried >= 0 && size > 0) {
+    uint8_t first = static_cast<uint8_t>(r->carried);
+    r->carried = -1;
+    uint16_t v = first_half[first] | second_half[data[0]];
+    if (v < ZDI_NOT_A_CELL) *out++ = static_cast<uint8_t>(v);
+    else if (take_break(r, first, data[0], static_cast<size_t>(out - start), notes) != EXCHANGE_OK) return EXCHANGE_REFUSED;
+    i = 1;
   }
-  if (n % 2 != 0) {
+  for (; i + 1 < size; i += 2) {
+    uint16_t v = first_half[data[i]] | second_half[data[i + 1]];
+    if (v < ZDI_NOT_A_CELL) {
+      *out++ = static_cast<uint8_t>(v);
+    } else if (take_break(r, data[i], data[i + 1], static_cast<size_t>(out - start), notes) != EXCHANGE_OK) {
+      return EXCHANGE_REFUSED;
+    }
+  }
+  cells.resize(static_cast<size_t>(out - start));
+  if (i < size) r->carried = data[i];
+  return EXCHANGE_OK;
+}
+
+}  // namespace
+
+void zdi_reader_start(ZdiReader* r, const ZdiTables* tables, Book* book, size_t expected_size) {
+  book_reset(book);
+  book_expect(book, expected_size / 2);
+  r->tables = tables;
+  r->book = book;
+  r->header_count = 0;
+  r->carried = -1;
+  r->ended = false;
+}
+
+int zdi_reader_feed(ZdiReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  if (r->ended) return EXCHANGE_OK;
+  if (r->header_count < sizeof r->header) {
+    size_t take = std::min(size, sizeof r->header - r->header_count);
+    std::memcpy(r->header + r->header_count, data, take);
+    r->header_count += take;
+    data += take;
+    size -= take;
+    if (r->header_count < sizeof r->header) return EXCHANGE_OK;
+    if (take_header(r, notes) != EXCHANGE_OK) return EXCHANGE_REFUSED;
+  }
+  const void* mark = std::memchr(data, DOC_END_MARK, size);
+  if (mark != nullptr) {
+    size = static_cast<size_t>(static_cast<const uint8_t*>(mark) - data);
+    r->ended = true;
+  }
+  return read_units(r, data, size, notes);
+}
+
+int zdi_reader_finish(ZdiReader* r, ExchangeNotes* notes) {
+  if (r->header_count < sizeof r->header && take_header(r, notes) != EXCHANGE_OK) return EXCHANGE_REFUSED;
+  Book* book = r->book;
+  uint32_t line_first = book->lines.empty() ? 0 : book->lines.back().first + book->lines.back().count;
+  if (r->carried >= 0) {
+    uint8_t shown[1] = {static_cast<uint8_t>(r->carried)};
     book->cells.resize(line_first);
-    return refuse_at(book, notes, "the body ends in the middle of a cell", body + n - 1, 1);
+    return refuse_at(book, notes, "the body ends in the middle of a cell", shown, 1);
   }
-  book->lines.push_back(BookLine{line_first, count - line_first, BOOK_END_NONE});
-  book->cells.resize(count);
+  book->lines.push_back(BookLine{line_first, static_cast<uint32_t>(book->cells.size()) - line_first, BOOK_END_NONE});
   return EXCHANGE_OK;
 }
 
@@ -124,9 +194,8 @@ int book_page_count(const Book* book) {
   return page_count_at_end(&end);
 }
 
-int write_zdi(const Book* book, const ZdiTables* tables, std::string* out, ExchangeNotes* notes) {
+int write_zdi(const Book* book, const ZdiTables* tables, ByteSink* out, ExchangeNotes* notes) {
   BookWalk walk{0, 0};
-  size_t breaks = 0;
   for (size_t i = 0; i < book->lines.size(); i++) {
     const BookLine& l = book->lines[i];
     for (uint32_t k = 0; k < l.count; k++) {
@@ -138,30 +207,23 @@ int write_zdi(const Book* book, const ZdiTables* tables, std::string* out, Excha
                              walk.line + 1, dots);
     }
     book_step(book, l, &walk);
-    if (l.end != BOOK_END_NONE) breaks++;
   }
   DocumentHeader h;
   std::memset(h.label, ' ', sizeof h.label);
   h.page_count = book_page_count(book);
   h.cells_per_line = book->cells_per_line;
   h.lines_per_page = book->lines_per_page;
-  out->assign(DOC_HEADER_SIZE + 2 * (book->cells.size() + breaks), '\0');
-  char* p = out->data();
-  if (format_header(&h, p) != DOC_OK) {
+  char header[DOC_HEADER_SIZE];
+  if (format_header(&h, header) != DOC_OK) {
     return exchange_refuse(notes, "a document cannot hold the page format of %d cells and %d lines",
                            book->cells_per_line, book->lines_per_page);
   }
-  p += DOC_HEADER_SIZE;
+  sink_put(out, header, DOC_HEADER_SIZE);
   const uint8_t* cells = book->cells.data();
   for (const BookLine& l : book->lines) {
-    for (uint32_t k = 0; k < l.count; k++) {
-      std::memcpy(p, tables->code_of_cell[cells[l.first + k]], 2);
-      p += 2;
-    }
-    if (l.end == BOOK_END_LINE) std::memcpy(p, "\r\n", 2);
-    else if (l.end == BOOK_END_PAGE) std::memcpy(p, "\f ", 2);
-    else continue;
-    p += 2;
+    put_glyphs(out, cells + l.first, l.count, &tables->glyphs);
+    if (l.end == BOOK_END_LINE) sink_put(out, "\r\n", 2);
+    else if (l.end == BOOK_END_PAGE) sink_put(out, "\f ", 2);
   }
   return EXCHANGE_OK;
 }

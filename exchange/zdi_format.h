@@ -9,27 +9,33 @@
 // half a cell, a lone CR) is refused with its page and line, so that no
 // cell is ever guessed. Writing gives the header the editor's page count.
 //
-// State owned: none; the ZdiTables and Book records it is handed.
-// May call: exchange/braille_book, exchange/exchange_notes, common/.
+// State owned: none; the ZdiTables, ZdiReader and Book records it is handed.
+// May call: exchange/braille_book, exchange/byte_sink, exchange/cell_glyphs,
+// exchange/exchange_notes, common/.
 #pragma once
 
 #include "common/dictionary_files.h"
+#include "common/document_file.h"
 #include "exchange/braille_book.h"
+#include "exchange/byte_sink.h"
+#include "exchange/cell_glyphs.h"
 #include "exchange/exchange_notes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Every two-byte unit of a body (first byte * 256 + second) to its cell, or
-// one of these.
-constexpr uint16_t ZDI_UNIT_LINE = 0x100;  // CR LF
-constexpr uint16_t ZDI_UNIT_PAGE = 0x101;  // FF and a space
-constexpr uint16_t ZDI_UNIT_BAD = 0x102;   // anything a body may not hold
+// A body's bytes as halves of a cell: each first character to its six dots,
+// each second character to its dots 7 and 8; anything else, and the CR and
+// FF that begin a line and a page break, has ZDI_NOT_A_CELL set.
+constexpr uint16_t ZDI_NOT_A_CELL = 0x100;
+constexpr uint16_t ZDI_LINE_BREAK = 0x200;  // CR, before its LF
+constexpr uint16_t ZDI_PAGE_BREAK = 0x400;  // FF, before its space
 
 struct ZdiTables {
-  uint16_t cell_of_unit[65536];
-  char code_of_cell[256][2];  // the two characters of a cell
+  uint16_t first_half[256];
+  uint16_t second_half[256];
+  CellGlyphs glyphs;          // the two characters of each cell
   bool writable[256];         // zodi.dic has a character for the cell's pattern
 };
 
@@ -39,8 +45,20 @@ struct ZdiTables {
 // document character (0x21-0x5F) that reads back as the same pattern.
 void zdi_build_tables(const CellTable* table, ZdiTables* out);
 
-// Reads a whole document. EXCHANGE_OK, or EXCHANGE_REFUSED with the reason.
-int read_zdi(const uint8_t* data, size_t size, const ZdiTables* tables, Book* book, ExchangeNotes* notes);
+// Reading a file in blocks, as for BRF (brf_format.h): the header first,
+// then the body two characters at a time, a cell cut by a block's end
+// waiting in the record for its second character.
+struct ZdiReader {
+  const ZdiTables* tables;
+  Book* book;
+  uint8_t header[DOC_HEADER_SIZE];
+  size_t header_count;
+  int carried;  // the first character of a cut cell, or -1
+  bool ended;   // the end mark was met, or a unit was refused
+};
+void zdi_reader_start(ZdiReader* r, const ZdiTables* tables, Book* book, size_t expected_size);
+int zdi_reader_feed(ZdiReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes);
+int zdi_reader_finish(ZdiReader* r, ExchangeNotes* notes);
 
 // The page count a document's header gives the book (the editor's rule: the
 // last page counts when it holds a line break or a cell; at most 9999).
@@ -49,4 +67,4 @@ int book_page_count(const Book* book);
 // Writes a document of the book: a header of 54 spaces, the page count, the
 // book's page format, then the body. EXCHANGE_REFUSED when a cell has no
 // character in zodi.dic or the page format does not fit a header.
-int write_zdi(const Book* book, const ZdiTables* tables, std::string* out, ExchangeNotes* notes);
+int write_zdi(const Book* book, const ZdiTables* tables, ByteSink* out, ExchangeNotes* notes);

@@ -1,7 +1,8 @@
-// zodiconv.cpp - the program: options, the input's reader, the output's
-// writer; see zodiconv.h.
+// zodiconv.cpp - the program: options, the input's reader fed in blocks,
+// the output's writer; see zodiconv.h.
 #include "exchange/zodiconv.h"
 
+#include "exchange/book_reader.h"
 #include "exchange/braille_book.h"
 #include "exchange/brf_format.h"
 #include "exchange/bse_format.h"
@@ -11,7 +12,7 @@
 #include "exchange/text_format.h"
 #include "exchange/zdi_format.h"
 
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int STATUS_DONE = 0;
 constexpr int STATUS_FAILED = 1;
-
-struct FormatName {
-  const char* name;
-  int format;
-};
-constexpr FormatName FORMAT_NAMES[] = {
-    {"zdi", FORMAT_ZDI}, {"brf", FORMAT_BRF}, {"pef", FORMAT_PEF}, {"txt", FORMAT_TXT}, {"bse", FORMAT_BSE},
-};
 
 struct ConvertOptions {
   const char* input;
@@ -129,19 +122,14 @@ const ZdiTables* document_tables(ExchangeNotes* notes) {
   return &tables;
 }
 
-int read_book(const ConvertOptions* o, const std::string& bytes, Book* book, ExchangeNotes* notes) {
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  switch (o->from) {
-    case FORMAT_ZDI: {
-      const ZdiTables* tables = document_tables(notes);
-      if (tables == nullptr) return EXCHANGE_IO_ERROR;
-      return read_zdi(data, bytes.size(), tables, book, notes);
-    }
-    case FORMAT_BRF: return read_brf(data, bytes.size(), o->page_format, book, notes);
-    case FORMAT_PEF: return read_pef(data, bytes.size(), book, notes);
-    case FORMAT_TXT: return read_braille_text(data, bytes.size(), o->page_gap, o->page_format, book, notes);
-    default: return read_bse(data, bytes.size(), book, notes);
+// Reads the input into book.
+int read_book(const ConvertOptions* o, Book* book, ExchangeNotes* notes) {
+  ReadOptions read{o->from, o->page_format, o->page_gap, nullptr};
+  if (o->from == FORMAT_ZDI) {
+    read.tables = document_tables(notes);
+    if (read.tables == nullptr) return EXCHANGE_IO_ERROR;
   }
+  return read_book_file(o->input, &read, book, notes);
 }
 
 // The input's file name without its folder and extension.
@@ -169,11 +157,8 @@ int keep_to_six_dots(const ConvertOptions* o, Book* book, ExchangeNotes* notes) 
   return EXCHANGE_OK;
 }
 
-int write_book(const ConvertOptions* o, Book* book, std::string* out, ExchangeNotes* notes) {
-  if (o->to == FORMAT_BRF || o->to == FORMAT_BSE) {
-    int rc = keep_to_six_dots(o, book, notes);
-    if (rc != EXCHANGE_OK) return rc;
-  }
+// The output's bytes for the book, into out.
+int write_bytes(const ConvertOptions* o, const Book* book, ByteSink* out, ExchangeNotes* notes) {
   switch (o->to) {
     case FORMAT_ZDI: {
       const ZdiTables* tables = document_tables(notes);
@@ -191,39 +176,40 @@ int write_book(const ConvertOptions* o, Book* book, std::string* out, ExchangeNo
   }
 }
 
-}  // namespace
-
-int format_of_name(const char* name) {
-  std::string lower;
-  for (const char* c = name; *c != 0; c++) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  for (const FormatName& f : FORMAT_NAMES) {
-    if (lower == f.name) return f.format;
+// Writes the output, a block at a time, beside its name and then in place.
+int write_book(const ConvertOptions* o, Book* book, ExchangeNotes* notes) {
+  if (o->to == FORMAT_BRF || o->to == FORMAT_BSE) {
+    int rc = keep_to_six_dots(o, book, notes);
+    if (rc != EXCHANGE_OK) return rc;
   }
-  return FORMAT_NONE;
+  static ByteSink sink;
+  OutputFile out;
+  int rc = output_begin(o->output, &out, notes);
+  if (rc != EXCHANGE_OK) return rc;
+  sink_start(&sink, output_drain, &out);
+  rc = write_bytes(o, book, &sink, notes);
+  if (rc == EXCHANGE_OK && !sink_finish(&sink)) rc = EXCHANGE_IO_ERROR;
+  if (rc != EXCHANGE_OK) {
+    if (rc == EXCHANGE_IO_ERROR && out.error != 0) {
+      errno = out.error;
+      exchange_refuse(notes, "cannot write %s: %s", o->output, std::strerror(errno));
+    }
+    output_abandon(&out);
+    return rc;
+  }
+  return output_commit(&out, notes);
 }
 
-int format_of_path(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* file = slash != nullptr ? slash + 1 : path;
-  const char* dot = std::strrchr(file, '.');
-  return dot != nullptr && dot != file ? format_of_name(dot + 1) : FORMAT_NONE;
-}
+}  // namespace
 
 int zodiconv_main(int argc, char** argv) {
   ConvertOptions o;
   if (!parse_options(argc, argv, &o)) return STATUS_FAILED;
   if (same_file(o.input, o.output)) return fail("the output is the input itself");
   ExchangeNotes notes;
-  static std::string in, out;
   static Book book;
-  int rc = read_input_file(o.input, &in, &notes);
-  if (rc == EXCHANGE_OK && read_book(&o, in, &book, &notes) != EXCHANGE_OK) {
-    std::string where = std::string(o.input) + ": " + notes.error;
-    notes.error = where;
-    rc = EXCHANGE_REFUSED;
-  }
-  if (rc == EXCHANGE_OK) rc = write_book(&o, &book, &out, &notes);
-  if (rc == EXCHANGE_OK) rc = write_output_file(o.output, out, &notes);
+  int rc = read_book(&o, &book, &notes);
+  if (rc == EXCHANGE_OK) rc = write_book(&o, &book, &notes);
   if (rc != EXCHANGE_OK) return fail(notes.error.c_str());
   for (const std::string& w : notes.warnings) std::fprintf(stderr, "zodiconv: warning: %s\n", w.c_str());
   return STATUS_DONE;

@@ -13,7 +13,7 @@
 
 #include "embosser/emboss_document.h"
 #include "embosser/emboss_run.h"
-#include "exchange/brf_format.h"
+#include "exchange/book_reader.h"
 #include "exchange/zdi_format.h"
 
 namespace {
@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (survey(body, chunk, &s, &header) != EMB_HEADER_OK) std::abort();
   Book converted;
   ExchangeNotes notes;
-  if (read_brf(reinterpret_cast<const uint8_t*>(body.data()), body.size(), PAGE_FORMAT_FROM_BOOK, &converted,
-               &notes) != EXCHANGE_OK) {
+  ReadOptions brf{FORMAT_BRF, PAGE_FORMAT_FROM_BOOK, false, nullptr};
+  if (read_book_bytes(&brf, reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0, &converted, &notes) !=
+      EXCHANGE_OK) {
     std::abort();
   }
   if (header.format_code != 100 * converted.cells_per_line + converted.lines_per_page) std::abort();

@@ -4,7 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Book book;
-  ExchangeNotes notes;
-  exchange_fuzz::check(read_brf(data, size, PAGE_FORMAT_FROM_BOOK, &book, &notes), book);
+  exchange_fuzz::read_checked(FORMAT_BRF, false, data, size, &book);
   return 0;
 }

@@ -4,7 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Book book;
-  ExchangeNotes notes;
-  exchange_fuzz::check(read_bse(data, size, &book, &notes), book);
+  exchange_fuzz::read_checked(FORMAT_BSE, false, data, size, &book);
   return 0;
 }

@@ -1,13 +1,19 @@
-// What the fuzz targets of zodiconv's readers check of every book a reader
-// accepts: the book's own invariants, and that a document written from it
-// reads back as the same cells and line ends.
+// What the fuzz targets of zodiconv's readers check: that a reader gives
+// the same book, or the same refusal, when the bytes come in small blocks
+// (of a size the bytes choose) as when they come whole; and of every book a
+// reader accepts, the book's own invariants, and that a document written
+// from it reads back as the same cells and line ends.
 #pragma once
 
+#include "exchange/book_reader.h"
 #include "exchange/braille_book.h"
+#include "exchange/byte_sink.h"
 #include "exchange/zdi_format.h"
 #include "fuzz/kit_fuzz_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace exchange_fuzz {
 
@@ -20,6 +26,13 @@ inline const ZdiTables* tables() {
     built = true;
   }
   return &t;
+}
+
+// The reader of format on data in blocks of block bytes (all at once: 0).
+inline int read_in_blocks(int format, bool gap, const uint8_t* data, size_t size, size_t block, Book* book,
+                          ExchangeNotes* notes) {
+  ReadOptions options{format, PAGE_FORMAT_FROM_BOOK, gap, tables()};
+  return read_book_bytes(&options, data, size, block, book, notes);
 }
 
 inline void require_whole(const Book& b) {
@@ -39,11 +52,15 @@ inline void require_whole(const Book& b) {
 
 // A document of the book reads back as the same book.
 inline void require_document_round_trip(const Book& b) {
-  std::string doc;
   ExchangeNotes notes;
-  if (write_zdi(&b, tables(), &doc, &notes) != EXCHANGE_OK) abort();
+  int written = EXCHANGE_REFUSED;
+  std::string doc = sink_string([&](ByteSink* out) { written = write_zdi(&b, tables(), out, &notes); });
+  if (written != EXCHANGE_OK) abort();
   Book back;
-  if (read_zdi(reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), tables(), &back, &notes) != EXCHANGE_OK) abort();
+  if (read_in_blocks(FORMAT_ZDI, false, reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), 0, &back, &notes) !=
+      EXCHANGE_OK) {
+    abort();
+  }
   if (back.cells != b.cells || back.lines.size() != b.lines.size()) abort();
   for (size_t i = 0; i < b.lines.size(); i++) {
     if (back.lines[i].count != b.lines[i].count || back.lines[i].end != b.lines[i].end) abort();
@@ -58,6 +75,29 @@ inline void check(int rc, const Book& b) {
   } else if (rc != EXCHANGE_REFUSED) {
     abort();  // bytes in memory cannot fail to be read
   }
+}
+
+// Reads data whole into book, checks it (above), and checks that blocks
+// give the same. The reader's result.
+inline int read_checked(int format, bool gap, const uint8_t* data, size_t size, Book* book) {
+  ExchangeNotes notes;
+  int rc = read_in_blocks(format, gap, data, size, 0, book, &notes);
+  check(rc, *book);
+  Book parts;
+  ExchangeNotes parts_notes;
+  size_t block = size > 0 ? 1 + data[size - 1] % 13 : 1;
+  if (read_in_blocks(format, gap, data, size, block, &parts, &parts_notes) != rc) abort();
+  // libxml2 words some errors by where its input was cut ("Comment not
+  // terminated" for "Double hyphen within comment"): a PEF's reason may vary.
+  if (format != FORMAT_PEF && parts_notes.error != notes.error) abort();
+  if (rc == EXCHANGE_OK) {
+    if (parts.cells != book->cells || parts.lines.size() != book->lines.size()) abort();
+    if (parts.cells_per_line != book->cells_per_line || parts.lines_per_page != book->lines_per_page) abort();
+    for (size_t i = 0; i < parts.lines.size(); i++) {
+      if (parts.lines[i].count != book->lines[i].count || parts.lines[i].end != book->lines[i].end) abort();
+    }
+  }
+  return rc;
 }
 
 }  // namespace exchange_fuzz

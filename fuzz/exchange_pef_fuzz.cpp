@@ -6,14 +6,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Book book;
   ExchangeNotes notes;
-  int rc = read_pef(data, size, &book, &notes);
-  exchange_fuzz::check(rc, book);
+  int rc = exchange_fuzz::read_checked(FORMAT_PEF, false, data, size, &book);
   if (rc != EXCHANGE_OK) return 0;
   PefOptions options{"fuzz", "", "2000-01-01", false, 3};
-  std::string pef;
-  if (write_pef(&book, &options, &pef, &notes) != EXCHANGE_OK) abort();
+  int written = EXCHANGE_REFUSED;
+  std::string pef = sink_string([&](ByteSink* out) { written = write_pef(&book, &options, out, &notes); });
+  if (written != EXCHANGE_OK) abort();
   Book back;
-  if (read_pef(reinterpret_cast<const uint8_t*>(pef.data()), pef.size(), &back, &notes) != EXCHANGE_OK) abort();
+  if (exchange_fuzz::read_in_blocks(FORMAT_PEF, false, reinterpret_cast<const uint8_t*>(pef.data()), pef.size(), 0,
+                                    &back, &notes) != EXCHANGE_OK) {
+    abort();
+  }
   if (back.cells != book.cells) abort();
   return 0;
 }

@@ -6,8 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool gap : {false, true}) {
     Book book;
-    ExchangeNotes notes;
-    exchange_fuzz::check(read_braille_text(data, size, gap, PAGE_FORMAT_FROM_BOOK, &book, &notes), book);
+    exchange_fuzz::read_checked(FORMAT_TXT, gap, data, size, &book);
   }
   return 0;
 }

@@ -7,14 +7,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Book book;
   ExchangeNotes notes;
-  int rc = read_zdi(data, size, exchange_fuzz::tables(), &book, &notes);
-  exchange_fuzz::check(rc, book);
+  int rc = exchange_fuzz::read_checked(FORMAT_ZDI, false, data, size, &book);
   if (rc != EXCHANGE_OK) return 0;
-  std::string text;
-  write_braille_text(&book, false, &text, &notes);
+  std::string text = sink_string([&](ByteSink* out) { write_braille_text(&book, false, out, &notes); });
   Book back;
-  PageFormat format{book.cells_per_line, book.lines_per_page};
-  if (read_braille_text(reinterpret_cast<const uint8_t*>(text.data()), text.size(), false, format, &back, &notes) !=
+  ReadOptions options{FORMAT_TXT, {book.cells_per_line, book.lines_per_page}, false, nullptr};
+  if (read_book_bytes(&options, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, &back, &notes) !=
       EXCHANGE_OK) {
     abort();
   }
