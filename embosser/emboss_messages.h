@@ -45,6 +45,7 @@ constexpr int MSG_FAR_END_FAILED = 23;   // the system's reason
 constexpr int MSG_NOT_BRF = 24;          // name, line, column, byte of a ".brf" that is no BRF
 constexpr int MSG_EMPTY_BRF = 25;        // name of a ".brf" without a line
 constexpr int MSG_TRACE_FAILED = 26;     // the trace file's name, the system's reason
+constexpr int MSG_READ_FAILED = 27;      // the document's name, the system's reason
 
 // One argument of a message.
 struct MessageArg {

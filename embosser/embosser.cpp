@@ -71,6 +71,7 @@ struct DocumentReader {
   uint8_t buffer[EMB_READ_BLOCK];
   long length;  // bytes in buffer
   long start;   // file offset of buffer[0]
+  int error;    // errno of a failed read (a bad sector, a lost drive), 0 none
 };
 
 struct Embosser {
@@ -145,12 +146,25 @@ bool take_document_name(const char* argument) {
 
 // --- The document as a source -----------------------------------------------
 
+// Nothing more is sent: Esc, Ctrl+C, a stop signal, a failed far end or a
+// document that can no longer be read.
+void request_stop() {
+  emb.out.stopped = true;
+  emb.run.stop_requested = true;
+}
+
 // The document is read in large blocks: the skip to the first page of a
 // long book reads every byte before it.
 bool reader_refill(EmbossSource* source) {
   DocumentReader* r = static_cast<DocumentReader*>(source->context);
   r->start += r->length;
   r->length = static_cast<long>(std::fread(r->buffer, 1, EMB_READ_BLOCK, r->file));
+  if (r->length < EMB_READ_BLOCK && std::ferror(r->file) && r->error == 0) {
+    // Not the end of the body: what follows could not be read. The run
+    // stops, and ends with the failure instead of pages left out.
+    r->error = errno != 0 ? errno : EIO;
+    request_stop();
+  }
   source->next = r->buffer;
   source->end = r->buffer + r->length;
   return r->length > 0;
@@ -189,10 +203,6 @@ EmbossSource* document_source() {
 
 // --- Waiting, progress and stopping -----------------------------------------
 
-void request_stop() {
-  emb.out.stopped = true;
-  emb.run.stop_requested = true;
-}
 
 // A far end that failed has lost what was sent since: the run stops, and
 // ends with the failure instead of a success.
@@ -392,6 +402,15 @@ bool finish_trace() {
   return false;
 }
 
+// True (said, with the reason) when a read of the document failed: what
+// was read of it is not the whole document.
+bool read_failed() {
+  if (emb.reader.error == 0) return false;
+  MessageArg args[2] = {msg_text(emb.document_name), msg_text(std::strerror(emb.reader.error))};
+  show(MSG_READ_FAILED, args, 2, true);
+  return true;
+}
+
 int fail(int n, const char* name) {
   if (name != nullptr) show_text(n, name);
   else show_plain(n);
@@ -424,7 +443,11 @@ int survey_brf() {
 // The header, or a BRF's survey; the source is left at the start of the body.
 int read_document_header() {
   if (emb.kind == EMB_KIND_BRF) return survey_brf();
-  if (emboss_read_header(document_source(), emb.kind, &emb.header) != EMB_HEADER_OK) return fail(MSG_BAD_HEADER, nullptr);
+  if (emboss_read_header(document_source(), emb.kind, &emb.header) != EMB_HEADER_OK) {
+    if (!read_failed()) return fail(MSG_BAD_HEADER, nullptr);
+    close_files();
+    return STATUS_FAILED;
+  }
   return STATUS_DONE;
 }
 
@@ -456,6 +479,10 @@ int start_up(int argc, char** argv) {
   show_text(MSG_OPENED, emb.document_name);
 
   if (read_document_header() != STATUS_DONE) return STATUS_FAILED;
+  if (read_failed()) {
+    close_files();
+    return STATUS_FAILED;
+  }
   MessageArg args[2] = {msg_number(emb.header.format_code), msg_number(emb.header.page_count)};
   show(MSG_HEADER, args, 2, true);
   return STATUS_DONE;
@@ -522,6 +549,10 @@ int zodiemb_main(int all_argc, char** all_argv) {
 
   EmbossSource* source = document_source();
   if (emb.run.first_page > 0) emboss_skip(&emb.run, source);
+  if (read_failed()) {  // the skip would have counted pages wrongly
+    close_files();
+    return STATUS_FAILED;
+  }
   if (serial_open(EMB_PORT, &emb_params) != SERIAL_OK) return fail(MSG_PORT, nullptr);
   ComLinkState link = com_link_state(EMB_COM);
   emb.out.pause = emboss_pause_rule(link, emb.options);
@@ -537,7 +568,9 @@ int zodiemb_main(int all_argc, char** all_argv) {
 
   int status = STATUS_DONE;
   if (!finish_trace()) status = STATUS_FAILED;
-  if (emb.out.failure != 0) {
+  if (read_failed()) {
+    status = STATUS_FAILED;
+  } else if (emb.out.failure != 0) {
     show_text(MSG_FAR_END_FAILED, std::strerror(emb.out.failure));
     status = STATUS_FAILED;
   } else if (emb.out.stopped) {

@@ -59,8 +59,8 @@ TEST(EmbosserKit, MessageFileHasEveryNumber) {
   ASSERT_NE(f, nullptr);
   // Which conversions each message takes, in order.
   const char* conversions[] = {"", "", "", "s", "s", "s", "s", "", "dd", "", "d", "", "d",
-                               "", "d", "", "", "", "dddd", "", "", "", "", "s", "sddX", "s", "ss"};
-  constexpr int last = 26;
+                               "", "d", "", "", "", "dddd", "", "", "", "", "s", "sddX", "s", "ss", "ss"};
+  constexpr int last = 27;
   for (int n = 1; n <= last; n++) {
     char text[EMB_MESSAGE_CAPACITY];
     emboss_message(f, n, text);
