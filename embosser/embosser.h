@@ -7,16 +7,23 @@
 // arguments or prompts, then the run of emboss_run.h through the port: every
 // byte waits for room in the transmit ring (none is lost), the progress shows
 // the page the embosser is receiving, and the port is closed only once all
-// has gone out. Esc, Ctrl+C or a stop signal ends the run early.
+// has gone out and the far end has passed it on. The pause after each line
+// or page follows emboss_pacing.h (the far end's kind, -f= of the command
+// line or zodiemb.cfg). Esc, Ctrl+C or a stop signal ends the run early; so
+// does a far end that fails or a document that cannot be read, and the run
+// then ends with the reason and status 1: a run is reported done only when
+// every byte reached the far end.
 //
-// State owned: the Embosser record (files, names, the run, the port output
-// with its progress marks) and the port's two rings.
+// State owned: the Embosser record (files, names, options, the run, the port
+// output with its progress marks and the far end's failure) and the port's
+// two rings.
 // Invariants: the port is open from the first code to the end of the run;
 // bytes_queued counts every byte put into the transmit ring, so bytes_queued
 // minus serial_tx_count is what the embosser has been sent.
 //
-// May call: emboss_run.h, emboss_messages.h, serial/serial_driver.h and
-// platform/ (file, program_path, console_in, console_out, clock).
+// May call: emboss_run.h, emboss_messages.h, emboss_pacing.h,
+// serial/serial_driver.h and platform/ (file, program_path, console_in,
+// console_out, clock, com_link).
 #pragma once
 
 // Result of reading a page or copies argument (or a typed line).

@@ -26,6 +26,9 @@
 //     file:PATH       bytes sent are appended to the file; nothing arrives
 //   ZODI_COMn_PACE=0                 bytes move without baud-rate pacing
 //
+// What a real PC cannot tell a program, which far end is attached and why
+// it failed, com_link.h answers.
+//
 // May call: POSIX (this is the platform layer).
 #pragma once
 
