@@ -61,8 +61,15 @@ ssize_t f_read(int fd, void* buf, size_t n) { return faults("read", EIO) ? -1 : 
 ssize_t f_write(int fd, const void* buf, size_t n) {
   return faults("write", ENOSPC) ? -1 : before.write(fd, buf, n);
 }
+ssize_t f_pread(int fd, void* buf, size_t n, off_t offset) {
+  return faults("pread", EIO) ? -1 : before.pread(fd, buf, n, offset);
+}
+ssize_t f_pwrite(int fd, const void* buf, size_t n, off_t offset) {
+  return faults("pwrite", ENOSPC) ? -1 : before.pwrite(fd, buf, n, offset);
+}
 off_t f_seek(int fd, off_t offset, int whence) { return before.seek(fd, offset, whence); }
 int f_fsync(int fd) { return faults("fsync", EIO) ? -1 : before.fsync(fd); }
+int f_datasync(int fd) { return faults("datasync", EIO) ? -1 : before.datasync(fd); }
 int f_truncate(int fd, off_t length) { return faults("truncate", EIO) ? -1 : before.truncate(fd, length); }
 int f_allocate(int fd, off_t length) { return faults("allocate", ENOSPC) ? -1 : before.allocate(fd, length); }
 ssize_t f_copy_range(int in, off_t* in_offset, int out, off_t* out_offset, size_t n) {
@@ -80,10 +87,27 @@ int f_set_times(const char* path, const struct timespec times[2]) {
 }
 
 constexpr FileCalls COUNTING_CALLS = {
-    f_open,     f_close, f_read,  f_write, f_seek,  f_fsync,    f_truncate, f_allocate, f_copy_range,
-    f_rename,   f_unlink, f_stat, f_lstat, f_fstat, f_chmod,    f_chown,    f_set_times,
+    .open = f_open,
+    .close = f_close,
+    .read = f_read,
+    .write = f_write,
+    .pread = f_pread,
+    .pwrite = f_pwrite,
+    .seek = f_seek,
+    .fsync = f_fsync,
+    .datasync = f_datasync,
+    .truncate = f_truncate,
+    .allocate = f_allocate,
+    .copy_range = f_copy_range,
+    .rename = f_rename,
+    .unlink = f_unlink,
+    .stat = f_stat,
+    .lstat = f_lstat,
+    .fstat = f_fstat,
+    .chmod = f_chmod,
+    .chown = f_chown,
+    .set_times = f_set_times,
 };
-
 }  // namespace
 
 void file_faults_install() {

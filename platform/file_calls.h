@@ -25,8 +25,11 @@ struct FileCalls {
   int (*close)(int fd);
   ssize_t (*read)(int fd, void* buf, size_t n);
   ssize_t (*write)(int fd, const void* buf, size_t n);
+  ssize_t (*pread)(int fd, void* buf, size_t n, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* buf, size_t n, off_t offset);
   off_t (*seek)(int fd, off_t offset, int whence);
   int (*fsync)(int fd);                         // files and directories
+  int (*datasync)(int fd);                      // the data, and the size (fdatasync)
   int (*truncate)(int fd, off_t length);
   int (*allocate)(int fd, off_t length);        // room for length bytes (fallocate)
   ssize_t (*copy_range)(int in, off_t* in_offset, int out, off_t* out_offset, size_t n);

@@ -1,11 +1,12 @@
 // Fault injection at the file seam, for tests (linked from
 // zodi_platform_fakes, never into the kit's programs). It puts a table in
 // place of file_calls that counts the calls that can fail on a real system
-// (open, close, read, write, fsync, truncate, allocate, copy_range, rename,
-// unlink, chmod, chown, set_times; seeks and stats pass uncounted) and makes
-// the Nth counted call after arming fail, once, with the errno such a
-// failure gives (ENOSPC for what allocates room, EIO otherwise), or ends the
-// process with SIGKILL just before it, as a crash or a power cut would.
+// (open, close, read, write, pread, pwrite, fsync, datasync, truncate,
+// allocate, copy_range, rename, unlink, chmod, chown, set_times; seeks and
+// stats pass uncounted) and makes the Nth counted call after arming fail,
+// once, with the errno such a failure gives (ENOSPC for what allocates
+// room, EIO otherwise), or ends the process with SIGKILL just before it, as
+// a crash or a power cut would.
 // A test loops over N = 1, 2, ... until the operation no longer reaches the
 // Nth call, checking after each run that nothing was left half done.
 //

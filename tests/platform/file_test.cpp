@@ -258,7 +258,13 @@ FileCalls noting_calls() {
   t.close = [](int fd) { seen.insert("close"); return file_calls_system().close(fd); };
   t.read = [](int fd, void* b, size_t n) { seen.insert("read"); return file_calls_system().read(fd, b, n); };
   t.write = [](int fd, const void* b, size_t n) { seen.insert("write"); return file_calls_system().write(fd, b, n); };
+  t.pread = [](int fd, void* b, size_t n, off_t o) { seen.insert("pread"); return file_calls_system().pread(fd, b, n, o); };
+  t.pwrite = [](int fd, const void* b, size_t n, off_t o) {
+    seen.insert("pwrite");
+    return file_calls_system().pwrite(fd, b, n, o);
+  };
   t.seek = [](int fd, off_t o, int w) { seen.insert("seek"); return file_calls_system().seek(fd, o, w); };
+  t.datasync = [](int fd) { seen.insert("datasync"); return file_calls_system().datasync(fd); };
   t.fsync = [](int fd) { seen.insert("fsync"); return file_calls_system().fsync(fd); };
   t.truncate = [](int fd, off_t l) { seen.insert("truncate"); return file_calls_system().truncate(fd, l); };
   t.allocate = [](int fd, off_t l) { seen.insert("allocate"); return file_calls_system().allocate(fd, l); };
