@@ -16,6 +16,7 @@
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
+#include "platform/file_calls.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string base_name(const std::string& path) {
 
 bool is_directory(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return file_calls.stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Copies the bytes of one file to another, with the source's permissions;
@@ -100,7 +101,7 @@ int command_copy(const char* source, const char* destination) {
   if (to.empty()) to = ".";
   if (is_directory(to.c_str())) to += "/" + base_name(source);
   struct stat a, b;
-  if (stat(source, &a) == 0 && stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+  if (file_calls.stat(source, &a) == 0 && file_calls.stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
       a.st_ino == b.st_ino) {
     console_printf("File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
     return COMMAND_FAILED;
@@ -131,7 +132,7 @@ int command_dir(const char* name) {
   long long bytes = 0;
   struct stat exact;
   // A name that exists is that file, even when it holds * ? or [.
-  if (pattern != "*" && stat(path.c_str(), &exact) == 0) {
+  if (pattern != "*" && file_calls.stat(path.c_str(), &exact) == 0) {
     print_entry(pattern, exact);
     console_printf("%10ld file(s) %14lld bytes\r\n", 1L, static_cast<long long>(exact.st_size));
     return COMMAND_OK;
@@ -142,7 +143,7 @@ int command_dir(const char* name) {
       if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
       std::string full = folder + "/" + e->d_name;
       struct stat st;
-      if (stat(full.c_str(), &st) != 0) continue;
+      if (file_calls.stat(full.c_str(), &st) != 0) continue;
       print_entry(e->d_name, st);
       if (!S_ISDIR(st.st_mode)) {
         ++files;
