@@ -4,8 +4,10 @@
 //
 // INPUT is a capture of COM1 (ZODI_COM1=file:PATH), "-" for standard
 // input, the terminal zodiemb's pseudo-terminal COM1 gives
-// (ZODI_COM1=pty with ZODI_COM1_PTY_LINK), or unix:PATH to listen for
-// zodiemb (ZODI_COM1=unix:PATH). Each sheet becomes PREFIX-NN.png, seen
+// (ZODI_COM1=pty with ZODI_COM1_PTY_LINK), unix:PATH to listen for
+// zodiemb (ZODI_COM1=unix:PATH), or a book: a .brf or .pef file, drawn as
+// zodiemb would emboss it (dots 7 and 8 of a PEF included). Each sheet
+// becomes PREFIX-NN.png, seen
 // from the front as the reader feels it, or with --back from the side the
 // head punched, mirrored; --crop cuts each picture below its lowest dot.
 // A line per sheet tells its dots.
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/embpreview/preview_book.h"
 #include "tools/embpreview/preview_input.h"
 #include "tools/embpreview/preview_stream.h"
 #include "tools/embpreview/sheet_image.h"
@@ -23,7 +26,9 @@ namespace {
 constexpr int MAX_SCALE = 8;
 
 int usage() {
-  std::fprintf(stderr, "usage: zodiemb-preview [--back] [--crop] [--scale N] INPUT PREFIX\n");
+  std::fprintf(stderr,
+               "usage: zodiemb-preview [--back] [--crop] [--scale N] INPUT PREFIX\n"
+               "  INPUT: a capture of COM1, -, a terminal, unix:PATH, or a .brf or .pef file\n");
   return 2;
 }
 
@@ -53,7 +58,9 @@ int main(int argc, char** argv) {
   PreviewStream stream;
   preview_reset(&stream);
   char error[512];
-  if (preview_read(input, &stream, error, sizeof error) != 0) {
+  int read = preview_is_book(input) ? preview_book_file(input, &stream, error, sizeof error)
+                                     : preview_read(input, &stream, error, sizeof error);
+  if (read != 0) {
     std::fprintf(stderr, "zodiemb-preview: %s\n", error);
     return 1;
   }

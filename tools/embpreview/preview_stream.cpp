@@ -36,25 +36,6 @@ void add_dot(PreviewStream* s, int a, int b) {
   s->current_used = true;
 }
 
-void text_cell(PreviewStream* s, int pattern) {
-  if (s->text_column >= TEXT_COLUMNS) {
-    s->text_column = 0;
-    s->text_line++;
-  }
-  int a = CELL_PITCH * s->text_column;
-  int b0 = s->line_pitch * s->text_line;
-  // Dots 1-3 down the left column, 4-6 down the right, below the row of
-  // dots 7 and 8, as in point mode.
-  for (int dot = 0; dot < 6; dot++) {
-    if ((pattern & (1 << dot)) == 0) continue;
-    int x = a + (dot < 3 ? 0 : COLUMN_OFFSET);
-    int y = b0 + ROW_OFFSETS[1 + dot % 3];
-    if (y <= 1023) add_dot(s, x, y);
-  }
-  s->current_used = true;
-  s->text_column++;
-}
-
 void run_code(PreviewStream* s) {
   const char* c = s->code;
   if (std::strcmp(c, "G") == 0) {
@@ -125,7 +106,7 @@ void text_byte(PreviewStream* s, uint8_t c) {
     s->current_used = true;
   } else {
     int pattern = braille_ascii_pattern(c);
-    if (pattern >= 0) text_cell(s, pattern);
+    if (pattern >= 0) preview_cell(s, pattern);
     else s->stray_bytes++;
   }
 }
@@ -137,6 +118,26 @@ int braille_ascii_pattern(uint8_t c) {
   if (c < 0x20 || c > 0x5f) return -1;
   const char* at = std::strchr(BRAILLE_ASCII, static_cast<char>(c));
   return at == nullptr ? -1 : static_cast<int>(at - BRAILLE_ASCII);
+}
+
+void preview_cell(PreviewStream* s, int cell) {
+  if (s->text_column >= TEXT_COLUMNS) {
+    s->text_column = 0;
+    s->text_line++;
+  }
+  int a = CELL_PITCH * s->text_column;
+  int b0 = s->line_pitch * s->text_line;
+  // Dots 1-3 down the left column, 4-6 down the right, below the row of
+  // dots 8 (left) and 7 (right), as in point mode.
+  for (int dot = 0; dot < 8; dot++) {
+    if ((cell & (1 << dot)) == 0) continue;
+    bool left = dot < 3 || dot == 7;
+    int x = a + (left ? 0 : COLUMN_OFFSET);
+    int y = b0 + (dot < 6 ? ROW_OFFSETS[1 + dot % 3] : ROW_OFFSETS[0]);
+    if (y <= 1023) add_dot(s, x, y);
+  }
+  s->current_used = true;
+  s->text_column++;
 }
 
 void preview_reset(PreviewStream* s) {

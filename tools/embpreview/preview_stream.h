@@ -63,6 +63,12 @@ void preview_feed(PreviewStream* s, const uint8_t* bytes, size_t n);
 // The stream has ended: a sheet with something on it is kept (not ejected).
 void preview_finish(PreviewStream* s);
 
+// A cell in text mode at the current place, as a braille ASCII byte is
+// embossed (wrapping after 32 cells): bits 0-5 are dots 1-6, and bits 6
+// and 7, dots 7 and 8, go on the row above them, dot 8 in the first
+// column and dot 7 in the second, as zodiemb's dots put them.
+void preview_cell(PreviewStream* s, int cell);
+
 // The six-dot pattern (bit k = dot k+1) of a Braille ASCII character
 // (lower case as upper), or -1 for a byte that is none.
 int braille_ascii_pattern(uint8_t c);

@@ -51,11 +51,9 @@ void sheet_pixel_of(const SheetImage* image, bool back, int a, int b, int* x, in
 }
 
 void draw_sheet(const PreviewSheet* sheet, bool back, bool crop, int scale, SheetImage* image) {
-  int bottom = SHEET_HEIGHT;
-  if (crop) {
-    bottom = 0;
-    for (const PreviewDot& d : sheet->dots) bottom = d.b > bottom ? d.b : bottom;
-  }
+  int lowest = 0;
+  for (const PreviewDot& d : sheet->dots) lowest = d.b > lowest ? d.b : lowest;
+  int bottom = crop || lowest > SHEET_HEIGHT ? lowest : SHEET_HEIGHT;
   image->scale = scale < 1 ? 1 : scale;
   image->width = (2 * SHEET_MARGIN + SHEET_WIDTH) * image->scale;
   image->height = (2 * SHEET_MARGIN + bottom) * image->scale;

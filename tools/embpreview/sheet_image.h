@@ -29,8 +29,8 @@ struct SheetImage {
 // The pixel at the centre of dot (a, b) in the given view.
 void sheet_pixel_of(const SheetImage* image, bool back, int a, int b, int* x, int* y);
 
-// Draws the whole sheet, or with crop only down to its lowest dot (and the
-// margin below it).
+// Draws the whole sheet (grown to hold a dot below its usual height), or
+// with crop only down to its lowest dot (and the margin below it).
 void draw_sheet(const PreviewSheet* sheet, bool back, bool crop, int scale, SheetImage* image);
 
 // 0 on success, -1 when the file cannot be written.
