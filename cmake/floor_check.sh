@@ -17,8 +17,6 @@ cd "$root"
 
 # Includes that still point up or close a circle, until their pieces move.
 known='
-editor/ground/keyboard.cpp editor/display/line_display.h
-editor/device/device_keys.cpp editor/display/messages.h
 editor/device/device_keys.cpp editor/document/position.h
 editor/device/braille_output.cpp editor/display/cell_forms.h
 editor/device/braille_output.cpp editor/document/position.h
@@ -26,7 +24,6 @@ editor/display/line_display.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/status_line.h
 editor/display/kanji_search.cpp editor/display/line_display.h
-editor/document/cell_entry.cpp editor/app/settings_screen.h
 editor/files/file_menu.cpp editor/app/working_copy.h
 editor/files/log_backup.cpp editor/app/working_copy.h
 '

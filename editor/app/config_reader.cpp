@@ -90,7 +90,11 @@ void apply_device_rules(int16_t device_was_on) {
   if (settings.device_on != 0 && settings.device_on != 1) settings.device_on = 0;
   int16_t on_now = settings.device_on;
   if (on_now == 1 && device_was_on != 1) {
-    if (device_open() != DEVOPEN_OK) settings.device_on = 0;
+    int opened = device_open();
+    if (opened == DEVOPEN_BAD_WIDTH) {
+      show_formatted(MSG_DISPLAY_WIDTH_REFUSED, static_cast<int>(settings.display_width));
+    }
+    if (opened != DEVOPEN_OK) settings.device_on = 0;
   } else if (on_now == 0 && device_was_on == 1) {
     device_close();  // a later file switched the device off: release the port
   }

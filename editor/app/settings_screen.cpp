@@ -15,7 +15,6 @@
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 
-uint8_t pending_key;
 
 namespace {
 
@@ -136,7 +135,12 @@ void device_off() {
 
 void device_on() {
   show_message(MSG_DEVICE_ON);
-  if (settings.device_on == 0 && device_open() == DEVOPEN_OK) {
+  if (settings.device_on != 0) return;
+  int opened = device_open();
+  if (opened == DEVOPEN_BAD_WIDTH) {
+    show_formatted(MSG_DISPLAY_WIDTH_REFUSED, static_cast<int>(settings.display_width));
+  }
+  if (opened == DEVOPEN_OK) {
     settings.device_on = 1;
     wait_seconds(1);
   }
@@ -265,7 +269,6 @@ uint8_t next_key() {
 
 }  // namespace
 
-void reset_settings_screen() { pending_key = 0; }
 
 // The summary and the feedback of a key stay on the screen until the next
 // key: rows 3 to 22 are erased and the prompt shown again only when that

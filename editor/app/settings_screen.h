@@ -4,9 +4,9 @@
 // closes the link to the braille device; space shows a summary, Tab goes
 // back to the edit screen. Nothing is written back to the configuration.
 //
-// State owned here: pending_key, a key the screen takes as its first key
-// instead of reading one (cell entry hands it "A" to open the screen at the
-// chord time-out).
+// State: none of its own. pending_key (editor_state.h) is a key the screen
+// takes as its first key instead of reading one (cell entry hands it "A" to
+// open the screen at the chord time-out).
 // Invariants: the screen leaves with device_keys 0 whenever device_on is 0;
 // lines_per_page and cells_per_line stay within what a document header can
 // hold (1 to 99).
@@ -19,8 +19,6 @@
 
 #include <cstdint>
 
-extern uint8_t pending_key;
-
 // Typed numbers and expressions: one line of at most 63 characters.
 constexpr int SETTINGS_LINE_CAP = 64;
 
@@ -30,5 +28,3 @@ constexpr int HEADER_FIELD_MAX = 99;
 // Runs the screen until ProgramMode changes or help is asked for.
 void edit_settings();
 
-// Puts pending_key back to 0 (for tests).
-void reset_settings_screen();

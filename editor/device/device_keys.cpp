@@ -7,7 +7,6 @@
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/document/position.h"
 #include "platform/clock.h"
@@ -274,10 +273,7 @@ void flush_any_key(int wait_first) {
 }
 
 int device_open() {
-  if (settings.display_width < 1 || settings.display_width > DISPLAY_WIDTH_MAX) {
-    show_formatted(MSG_DISPLAY_WIDTH_REFUSED, static_cast<int>(settings.display_width));
-    return DEVOPEN_BAD_WIDTH;
-  }
+  if (settings.display_width < 1 || settings.display_width > DISPLAY_WIDTH_MAX) return DEVOPEN_BAD_WIDTH;
   return serial_open(DEVICE_PORT, &device_params) == SERIAL_OK ? DEVOPEN_OK : DEVOPEN_PORT_FAILED;
 }
 

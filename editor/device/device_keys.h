@@ -18,7 +18,7 @@
 // Calls: the serial driver (port 0), platform/clock (the short waits) and
 // platform/console_in (scan codes), the shared editor state (ProgramMode,
 // ext_key), configuration (device_on, device_keys, display_width,
-// insert_mode), messages (show_formatted), the position model (line_buffer,
+// insert_mode), the position model (line_buffer,
 // line_cells, cursor_col, count_cells), the braille output (refresh_braille)
 // and keyboard (get_key, key_waiting, flush_keyboard).
 #pragma once
@@ -111,13 +111,13 @@ void flush_any_key(int wait_first);
 // Opening and closing the link: serial port 0 with the editor's fixed
 // parameters (9600 baud, 8 data bits, no parity, 1 stop bit, 0x3F8, IRQ 4,
 // 1,024-byte rings, FIFO). A display_width outside 1..DISPLAY_WIDTH_MAX
-// cannot show a window, so the link is then not opened and message
-// MSG_DISPLAY_WIDTH_REFUSED says why.
+// cannot show a window, so the link is then not opened; the caller says why
+// (message MSG_DISPLAY_WIDTH_REFUSED with the width).
 constexpr int MSG_DISPLAY_WIDTH_REFUSED = 154;
 enum : int {
   DEVOPEN_OK = 0,           // the port is open
-  DEVOPEN_BAD_WIDTH = 1,    // display_width out of range: refused, message shown
-  DEVOPEN_PORT_FAILED = 2,  // serial_open refused (no message)
+  DEVOPEN_BAD_WIDTH = 1,    // display_width out of range: refused
+  DEVOPEN_PORT_FAILED = 2,  // serial_open refused
 };
 [[nodiscard]] int device_open();
 void device_close();

@@ -16,7 +16,6 @@
 
 char display_text[DISPLAY_TEXT_CAP];
 char last_shown_text[DISPLAY_TEXT_CAP];
-int16_t foreign_run = 0;
 int16_t compact_display = 0;
 static int16_t shown_window = 0;  // the first cell of the window row 3 shows now
 
@@ -38,7 +37,6 @@ void screen_print(const char* fmt, ...) {
 void reset_line_display() {
   std::memset(display_text, 0, sizeof display_text);
   std::memset(last_shown_text, 0, sizeof last_shown_text);
-  foreign_run = 0;
   compact_display = 0;
   shown_window = 0;
   screen_writer = console_write;

@@ -7,9 +7,10 @@
 //
 // State owned here: display_text (the last translated line, two bytes per
 // cell before compaction), last_shown_text (the text printed last, on
-// whatever row), the window of row 3 (its first cell), foreign_run (the open-quotation state, kept from line to
-// line and changed by F9 and F10), and the screen writer (console_write
-// unless a test installs its own).
+// whatever row), the window of row 3 (its first cell) and the screen writer
+// (console_write unless a test installs its own). The open-quotation state
+// it keeps from line to line, foreign_run, is shared state (editor_state.h):
+// F9 and F10 change it from any screen.
 // Invariants: display_text and last_shown_text are NUL-terminated within
 // DISPLAY_TEXT_CAP; before compaction display_text has exactly two bytes per
 // cell of the line, so a cell's unit is at byte 2 x cell.
@@ -29,7 +30,6 @@ constexpr int DISPLAY_TEXT_CAP = 1024;
 
 extern char display_text[DISPLAY_TEXT_CAP];
 extern char last_shown_text[DISPLAY_TEXT_CAP];
-extern int16_t foreign_run;      // 1 while a foreign-language quotation is open
 extern int16_t compact_display;  // nonzero: blank units removed, marks as full-width spaces
 
 // Translates line_buffer into display_text (every step but the redraw).
@@ -70,6 +70,6 @@ void set_screen_writer(ScreenWriter writer);
 constexpr int SCREEN_PRINT_CAP = 2048;
 void screen_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Puts display_text, last_shown_text, foreign_run, compact_display and the
+// Puts display_text, last_shown_text, compact_display and the
 // screen writer back to their initial values (for tests).
 void reset_line_display();

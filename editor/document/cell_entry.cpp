@@ -11,7 +11,6 @@
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
-#include "editor/app/settings_screen.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/cell_forms.h"

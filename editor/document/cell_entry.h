@@ -29,7 +29,7 @@
 // (cell_from_dots), the line display (show_line, cell_to_text), the status
 // line (place_cursor, show_status, message_pending), the braille output
 // (refresh_braille), the device keys (device_read_key), the serial driver
-// (serial_rx_count) and the settings screen (pending_key).
+// (serial_rx_count); pending_key hands the settings screen its first key.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@ int16_t help_request = 0;
 int16_t search_entry = 0;
 char search_pattern[SEARCH_PATTERN_CAP];
 uint8_t ext_key = 0;
+uint8_t pending_key = 0;
+int16_t foreign_run = 0;
 int16_t read_only = 0;
 int16_t keep_work = 0;
 char document_name[NAME_CAP];
@@ -35,6 +37,8 @@ void reset_editor_state() {
   search_entry = 0;
   search_pattern[0] = '\0';
   ext_key = 0;
+  pending_key = 0;
+  foreign_run = 0;
   read_only = 0;
   keep_work = 0;
   document_name[0] = '\0';

@@ -5,8 +5,9 @@
 //
 // State owned here (one instance each, reset by reset_editor_state):
 //   ProgramMode, prev_mode, help_request, search_entry, search_pattern,
-//   ext_key, read_only, keep_work, document_name, prog_base, prog_dir,
-//   resume_position, the open files and the dictionary areas.
+//   ext_key, pending_key, foreign_run, read_only, keep_work, document_name,
+//   prog_base, prog_dir, resume_position, the open files and the dictionary
+//   areas.
 // Invariants:
 //   - ProgramMode is never 1; a value above MODE_SAVE is taken as MODE_EDIT
 //     at the top of a mode-loop pass.
@@ -48,6 +49,9 @@ extern int16_t help_request;   // 1: show the help screen of the current mode
 extern int16_t search_entry;   // 1 while mode 4 edits search_pattern through mode 3
 extern char search_pattern[SEARCH_PATTERN_CAP];  // cells as in the document
 extern uint8_t ext_key;        // scan code of the last extended key, 0 after a plain key
+extern uint8_t pending_key;    // a key the settings screen takes as its first (cell entry: "A")
+extern int16_t foreign_run;    // 1 while a foreign-language quotation is open: the line
+                               // display keeps it from line to line, F9 and F10 set it
 extern int16_t read_only;      // 1: the document is never rewritten
 extern int16_t keep_work;      // 1: start with the working copy of an earlier run
 extern char document_name[NAME_CAP];  // path of the open document

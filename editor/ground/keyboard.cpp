@@ -3,7 +3,6 @@
 
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "editor/display/line_display.h"
 #include "platform/clock.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"

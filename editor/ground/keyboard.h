@@ -8,8 +8,8 @@
 // Invariants: every console key read by the editor goes through the key
 // source; get_key sets ext_key to 0 before each read.
 // Calls: platform/console_in, platform/clock (wait_seconds), the shared
-// editor state, configuration (insert_mode) and the line display's
-// foreign_run (F9, F10).
+// editor state (ProgramMode, ext_key, prev_mode, foreign_run) and
+// configuration (insert_mode).
 #pragma once
 
 #include <cstdint>

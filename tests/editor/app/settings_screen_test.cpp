@@ -79,7 +79,6 @@ class SettingsScreen : public ::testing::Test {
     reset_editor_state();
     reset_settings();
     reset_messages();
-    reset_settings_screen();
     reset_device_keys();
     char path[] = "/tmp/zodi-settings-XXXXXX";
     int fd = mkstemp(path);
