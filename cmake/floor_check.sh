@@ -24,8 +24,6 @@ editor/display/line_display.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/status_line.h
 editor/display/kanji_search.cpp editor/display/line_display.h
-editor/files/file_menu.cpp editor/app/working_copy.h
-editor/files/log_backup.cpp editor/app/working_copy.h
 '
 known_posix=' editor/app/program_entry.cpp editor/app/working_copy.cpp '
 

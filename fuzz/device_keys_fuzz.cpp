@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/editor_state.h"
 #include "editor/display/kanji_search.h"
+#include "editor/ground/editor_state.h"
 
 namespace {
 

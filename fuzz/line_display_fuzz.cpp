@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 
 namespace {
 void discard(const char*, size_t) {}

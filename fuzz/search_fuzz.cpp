@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "platform/console_out.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <fcntl.h>
 
+#include "editor/device/braille_output.h"
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "editor/display/messages.h"
-#include "editor/device/braille_output.h"
 
 namespace {
 int sent = 0;

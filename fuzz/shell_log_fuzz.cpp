@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/ground/editor_state.h"
 #include "editor/files/log_backup.h"
+#include "editor/ground/editor_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static char line[512];

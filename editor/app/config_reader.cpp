@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/device/device_keys.h"
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
-#include "editor/device/device_keys.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
 

@@ -1,15 +1,15 @@
 // The mode loop (see mode_loop.h).
 #include "editor/app/mode_loop.h"
 
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/app/settings_screen.h"
 #include "editor/app/working_copy.h"
 #include "editor/display/kanji_search.h"
+#include "editor/display/messages.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/main_screen.h"
 #include "editor/files/file_menu.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 
 namespace {
 

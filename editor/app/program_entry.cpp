@@ -5,19 +5,20 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/app/mode_loop.h"
 #include "editor/app/program_entry.h"
 #include "editor/app/working_copy.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/display/terminal_check.h"
 #include "editor/document/position.h"
+#include "editor/files/file_copy.h"
 #include "editor/files/log_backup.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 #include "platform/console_terminal.h"
@@ -172,7 +173,7 @@ int start_up(int argc, char** argv) {
   }
   work_file = open_private_or_fail(prog_base, "zdj", keep_work ? PRIVATE_KEEP : PRIVATE_EMPTY, &failed);
   if (work_file == nullptr) return failed;
-  if (!keep_work && copy_file(doc_file, work_file) != WORK_OK) return fail();
+  if (!keep_work && copy_file(doc_file, work_file) != FILE_COPY_OK) return fail();
 
   std::rewind(work_file);
   if (check_work_header() != WORK_OK) return -1;

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/app/config_writer.h"
+#include "editor/device/braille_output.h"
+#include "editor/device/device_keys.h"
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
-#include "editor/device/braille_output.h"
-#include "editor/device/device_keys.h"
-#include "editor/app/config_writer.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"
 

@@ -5,20 +5,18 @@
 #include <strings.h>
 
 #include "common/document_file.h"
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "editor/files/file_copy.h"
 #include "editor/files/log_backup.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 
 namespace {
-
-constexpr int COPY_BLOCK = 65536;
-constexpr unsigned char END_MARK = 0x1A;
 
 // Writes the working copy over the document safely (platform/file_replace:
 // beside and renamed, or in place after a safety copy where a rename would
@@ -34,7 +32,7 @@ int replace_document() {
     return WORK_FAILED;
   }
   long keep = std::ftell(work_file);
-  int rc = copy_file(work_file, r.out);
+  int rc = copy_file(work_file, r.out) == FILE_COPY_OK ? WORK_OK : WORK_FAILED;
   std::fseek(work_file, keep, SEEK_SET);
   if (rc != WORK_OK) {
     replace_abandon(&r);
@@ -61,57 +59,6 @@ void refuse_working_copy() {
 bool same_text_ignoring_case(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 }  // namespace
-
-int copy_file(FILE* s, FILE* d) {
-  static unsigned char buf[COPY_BLOCK];
-  std::fflush(s);
-  std::rewind(s);
-  std::rewind(d);
-  if (file_truncate(d, 0) != FILE_OK) return WORK_FAILED;
-  std::rewind(d);
-  int rc = WORK_OK;
-  for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, s);
-    if (n == 0) {
-      if (std::ferror(s)) rc = WORK_FAILED;
-      break;
-    }
-    void* mark = std::memchr(buf, END_MARK, n);
-    size_t keep = mark ? static_cast<size_t>(static_cast<unsigned char*>(mark) - buf) : n;
-    if (keep > 0 && std::fwrite(buf, 1, keep, d) != keep) {
-      rc = WORK_FAILED;
-      break;
-    }
-    if (mark) break;
-  }
-  if (std::fflush(d) != 0) rc = WORK_FAILED;
-  return rc;
-}
-
-int16_t compare_files(FILE* a, FILE* b) {
-  if (a == nullptr || b == nullptr) return -1;
-  std::fflush(a);
-  std::fflush(b);
-  if (file_length(a) != file_length(b)) return 1;
-  long pa = std::ftell(a), pb = std::ftell(b);
-  std::rewind(a);
-  std::rewind(b);
-  static unsigned char ba[COPY_BLOCK], bb[COPY_BLOCK];
-  int16_t result = 0;
-  for (;;) {
-    size_t na = std::fread(ba, 1, sizeof ba, a);
-    size_t nb = std::fread(bb, 1, sizeof bb, b);
-    size_t n = na < nb ? na : nb;
-    if (std::memcmp(ba, bb, n) != 0) {
-      result = 1;
-      break;
-    }
-    if (na < sizeof ba || nb < sizeof bb) break;  // either file ended: equal so far
-  }
-  std::fseek(a, pa, SEEK_SET);
-  std::fseek(b, pb, SEEK_SET);
-  return result;
-}
 
 // 1 while the last save of the document the user asked for failed.
 static int save_failed = 0;
@@ -186,7 +133,7 @@ int open_document() {
   read_only = new_read_only;
   if (doc_file) std::fclose(doc_file);
   doc_file = next;
-  if (copy_file(doc_file, work_file) != WORK_OK) show_message(13);
+  if (copy_file(doc_file, work_file) != FILE_COPY_OK) show_message(13);
   std::rewind(work_file);
   if (check_work_header() != WORK_OK) return -1;
   show_formatted(80, document_name);

@@ -11,8 +11,8 @@
 // is shown; a read-only document is never written.
 // Calls: the shared editor state, configuration, messages, the position
 // model (locate_offset), the status line (message_pending), log and backup
-// (make_backup), common/document_file (the checks), platform/file and
-// platform/file_replace.
+// (make_backup), the file copies (copy_file), common/document_file (the
+// checks), platform/file and platform/file_replace.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +28,6 @@ int document_save_failed();
 constexpr int WORK_OK = 0;
 constexpr int WORK_REFUSED = 1;   // nothing to do, or the document was refused
 constexpr int WORK_FAILED = -1;   // a file could not be read, written or replaced
-
-// Makes the destination's content the source's, up to its end or its first
-// 0x1A byte. The destination is left at its end. WORK_OK or WORK_FAILED.
-int copy_file(FILE* source, FILE* destination);
-
-// -1 if either file is missing, 1 if they differ, 0 if equal. The positions
-// of both are kept.
-int16_t compare_files(FILE* a, FILE* b);
 
 // Rewrites the document from the working copy (with_backup: the backup copy
 // first when backup_on_save is 1). WORK_OK, or WORK_FAILED after message 13.

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
 #include "editor/display/cell_forms.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
 #include "platform/console_in.h"
 #include "serial/serial_driver.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "editor/device/braille_output.h"
+#include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/device/braille_output.h"
-#include "editor/document/position.h"
 #include "platform/clock.h"
 #include "platform/console_in.h"
 #include "serial/serial_driver.h"

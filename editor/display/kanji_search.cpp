@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/display/messages.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 
 char kanji_result[KANJI_RESULT_CAP];
 

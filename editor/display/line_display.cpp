@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/terminal_check.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "platform/console_out.h"
 
 char display_text[DISPLAY_TEXT_CAP];

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "editor/device/braille_output.h"
+#include "editor/device/device_keys.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/device/braille_output.h"
-#include "editor/device/device_keys.h"
 #include "platform/console_out.h"
 #include "platform/file.h"
 

@@ -7,16 +7,16 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/cell_forms.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 #include "platform/file.h"
 #include "serial/serial_driver.h"
 

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/cell_forms.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 
 int16_t auto_advance = 0;
 

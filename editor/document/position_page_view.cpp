@@ -2,10 +2,10 @@
 // apart so that the scans and splices link without the line display.
 #include <cstdio>
 
-#include "editor/ground/editor_state.h"
-#include "editor/display/messages.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/document/position.h"
+#include "editor/ground/editor_state.h"
 
 void show_page() {
   if (line_no != 0) {

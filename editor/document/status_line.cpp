@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/line_display.h"
+#include "editor/display/messages.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
 #include "serial/serial_driver.h"
 
 constexpr int STATUS_POSITION_CELLS = 12;  // cells the device keeps for the position text

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/ground/configuration.h"
-#include "editor/ground/keyboard.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/messages.h"
-#include "editor/app/working_copy.h"
 #include "editor/document/position.h"
+#include "editor/files/file_copy.h"
 #include "editor/files/split_join.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
 #include "platform/command.h"
 #include "platform/console_in.h"
 #include "platform/console_out.h"

@@ -12,7 +12,7 @@
 // every change goes to the working copy (never the document file); a
 // command that cannot finish leaves the working copy as it was.
 // Calls: the shared editor state, configuration, keyboard, messages, the
-// position model, save/reload (copy_file), split_join, the command
+// position model, the file copies (copy_file), split_join, the command
 // interpreter, the console output and the file replacement of platform/.
 #pragma once
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/display/messages.h"
+#include "editor/files/file_copy.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "editor/display/messages.h"
-#include "editor/app/working_copy.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 
@@ -87,7 +87,7 @@ void make_backup() {
   // document's permissions, owner and group.
   FileReplacement r;
   if (replace_begin(name, 0, document_name, &r) != REPLACE_OK) return;
-  if (copy_file(doc_file, r.out) != WORK_OK) {
+  if (copy_file(doc_file, r.out) != FILE_COPY_OK) {
     replace_abandon(&r);
     return;
   }

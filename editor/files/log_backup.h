@@ -9,7 +9,7 @@
 // Invariants: the log and the backup never touch the document; a backup
 // whose name would be the document's own is not made.
 // Calls: the shared editor state, configuration, messages (message 13),
-// working_copy (copy_file), platform/file, platform/file_replace.
+// the file copies (copy_file), platform/file, platform/file_replace.
 #pragma once
 
 // 0 when the log was read; 1 when it cannot be opened or holds no position

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "common/document_file.h"
-#include "editor/ground/configuration.h"
-#include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/keyboard.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include <unistd.h>
 
+#include "editor/app/settings_screen.h"
+#include "editor/device/device_keys.h"
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
-#include "editor/app/settings_screen.h"
-#include "editor/device/device_keys.h"
 #include "platform/console_out.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 
 namespace {
 

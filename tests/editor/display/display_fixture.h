@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
 #include "platform/console_out.h"
 
 namespace display_test {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/device/braille_output.h"
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "editor/display/messages.h"
-#include "editor/device/braille_output.h"
 #include "platform/console_out.h"
 #include "tests/support/temp_dir.h"
 

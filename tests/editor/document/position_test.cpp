@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "editor/document/position.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
-#include "editor/ground/keyboard.h"
 #include "editor/display/line_display.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/position.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
 
 namespace screens_unit {
 

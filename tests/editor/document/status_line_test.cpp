@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/ground/keyboard.h"
 #include "editor/display/messages.h"
+#include "editor/ground/keyboard.h"
 #include "tests/editor/display/display_fixture.h"
 
 namespace display_test {

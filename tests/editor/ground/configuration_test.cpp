@@ -6,10 +6,10 @@
 #include <deque>
 #include <string>
 
+#include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
-#include "editor/display/messages.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
