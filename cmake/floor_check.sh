@@ -17,10 +17,7 @@ cd "$root"
 
 # Includes that still point up or close a circle, until their pieces move.
 known='
-editor/device/device_keys.cpp editor/document/position.h
 editor/device/braille_output.cpp editor/display/cell_forms.h
-editor/device/braille_output.cpp editor/document/position.h
-editor/display/line_display.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/status_line.h
 editor/display/kanji_search.cpp editor/display/line_display.h

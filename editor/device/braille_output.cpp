@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "editor/display/cell_forms.h"
-#include "editor/document/position.h"
 #include "editor/ground/configuration.h"
+#include "editor/ground/current_line.h"
 #include "platform/console_in.h"
 #include "serial/serial_driver.h"
 

@@ -21,7 +21,7 @@
 // cursor update (one or two cursor packets); a window is exactly
 // display_width cells, padded with blank cells.
 // Calls: the serial driver (serial_putc), configuration (device_on,
-// display_width, dot_layout, cells_per_line), the position model
+// display_width, dot_layout, cells_per_line), the current line
 // (line_buffer, cursor_col, count_cells) and the per-cell forms
 // (cell_to_dots).
 #pragma once

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "editor/device/braille_output.h"
-#include "editor/document/position.h"
 #include "editor/ground/configuration.h"
+#include "editor/ground/current_line.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
 #include "platform/clock.h"

@@ -18,7 +18,7 @@
 // Calls: the serial driver (port 0), platform/clock (the short waits) and
 // platform/console_in (scan codes), the shared editor state (ProgramMode,
 // ext_key), configuration (device_on, device_keys, display_width,
-// insert_mode), the position model (line_buffer,
+// insert_mode), the current line (line_buffer,
 // line_cells, cursor_col, count_cells), the braille output (refresh_braille)
 // and keyboard (get_key, key_waiting, flush_keyboard).
 #pragma once

@@ -9,8 +9,8 @@
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_search.h"
 #include "editor/display/terminal_check.h"
-#include "editor/document/position.h"
 #include "editor/ground/configuration.h"
+#include "editor/ground/current_line.h"
 #include "editor/ground/editor_state.h"
 #include "platform/console_out.h"
 

@@ -15,7 +15,7 @@
 // DISPLAY_TEXT_CAP; before compaction display_text has exactly two bytes per
 // cell of the line, so a cell's unit is at byte 2 x cell.
 // Calls: the per-cell forms (cell_to_text), the kanji dictionary
-// (find_kanji), the device window (refresh_braille), the position model
+// (find_kanji), the device window (refresh_braille), the current line
 // (line_buffer, cursor_col), configuration (kanji_lookup, latin_letters,
 // show_text, device_on), the shared editor state (cell_dictionary) and
 // platform/console_out.

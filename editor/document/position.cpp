@@ -11,16 +11,13 @@
 int32_t line_start = BODY_START;
 int16_t page_no = 0;
 int16_t line_no = 0;
-int16_t cursor_col = 0;
-int16_t line_cells = 0;
-char line_buffer[LINE_BUFFER_CAP];
 int16_t line_end_kind = LINE_END_NONE;
 Bookmark bookmarks[BOOKMARK_COUNT];
 
 void reset_position() {
   line_start = BODY_START;
-  page_no = line_no = cursor_col = line_cells = 0;
-  line_buffer[0] = '\0';
+  page_no = line_no = 0;
+  reset_current_line();  // the line it reads into
   line_end_kind = LINE_END_NONE;
   for (Bookmark& b : bookmarks) b = Bookmark{0, 0, 0};
 }
@@ -144,12 +141,6 @@ int read_line(char* buffer, int size, FILE* file) {
   }
   if (size > 0) buffer[stored] = '\0';
   return stored / 2;
-}
-
-int count_cells(const char* text) {
-  int n = 0;
-  while (static_cast<unsigned char>(text[n]) >= 0x20) ++n;
-  return n / 2;
 }
 
 void find_line_start() {

@@ -5,8 +5,10 @@
 // splice primitives every edit uses (truncate_at, save_tail, restore_tail),
 // which park the working copy's tail in the scratch file and put it back.
 //
-// State owned here: line_start, page_no, line_no, cursor_col, line_cells,
-// line_buffer, line_end_kind, bookmarks (reset by reset_position).
+// State owned here: line_start, page_no, line_no, line_end_kind, bookmarks
+// (reset by reset_position, which also empties the current line). The
+// current line it reads lines into (line_buffer, line_cells, cursor_col) is
+// ground/current_line.
 // Invariants (position_check tests them):
 //   - between commands of the main screen the working copy's position is
 //     line_start, and line_start is 64, just after an LF, or just after the
@@ -21,7 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int LINE_BUFFER_CAP = 1024;  // 510 cells, a break and the NUL
+#include "editor/ground/current_line.h"
+
 constexpr int32_t BODY_START = 64;     // the body starts after the 64-byte header
 constexpr int BOOKMARK_COUNT = 4;
 
@@ -40,9 +43,6 @@ struct Bookmark {
 extern int32_t line_start;     // offset of the current line's first byte
 extern int16_t page_no;        // page of the current line, from 0
 extern int16_t line_no;        // line within the page, from 0
-extern int16_t cursor_col;     // cursor cell column, 0..line_cells
-extern int16_t line_cells;     // cells in the current line
-extern char line_buffer[LINE_BUFFER_CAP];  // the current line, its break, NUL
 extern int16_t line_end_kind;  // LINE_END_*
 extern Bookmark bookmarks[BOOKMARK_COUNT];
 
@@ -55,10 +55,6 @@ void locate_offset(int32_t target);
 // Reads one line with its break (an FF takes one more byte) from the file's
 // position into buffer; returns bytes stored / 2 (0 only at the end).
 int read_line(char* buffer, int size, FILE* file);
-
-// Cells at the start of a line text (bytes before the first byte below 0x20,
-// halved).
-int count_cells(const char* text);
 
 // Settles line_start, page_no, line_no, cursor_col on the line holding the
 // working copy's position.
