@@ -17,7 +17,6 @@ cd "$root"
 
 # Includes that still point up or close a circle, until their pieces move.
 known='
-editor/device/braille_output.cpp editor/display/cell_forms.h
 editor/display/kanji_search.cpp editor/document/position.h
 editor/display/kanji_search.cpp editor/document/status_line.h
 editor/display/kanji_search.cpp editor/display/line_display.h

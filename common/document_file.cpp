@@ -388,6 +388,58 @@ int dots_from_cell(const CellIndex* index, CellCode code, DotByte* out) {
   return 1;
 }
 
+const CellEntry* find_cell_entry(const CellTable* table, char c) {
+  if (static_cast<unsigned char>(c) < 0x20) return nullptr;
+  for (const CellEntry& e : table->entries) {
+    if (e.character == static_cast<unsigned char>(c)) return &e;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The six-dot pattern of cell character c; a space is always the blank
+// pattern 0. -1 when c has no entry.
+int cell_pattern(const CellTable* table, char c) {
+  if (c == ' ') return 0;
+  const CellEntry* e = find_cell_entry(table, c);
+  return e != nullptr ? (e->pattern & 0x3F) : -1;
+}
+
+}  // namespace
+
+uint8_t dots_to_device_byte(int pattern, int dot7, int dot8, int dot_layout) {
+  unsigned low = static_cast<unsigned>(pattern) & 0x07;         // dots 1-3
+  unsigned high = (static_cast<unsigned>(pattern) >> 3) & 0x07;  // dots 4-6
+  unsigned b;
+  if (dot_layout == 0) {
+    b = (low << 1) | (high << 5) | (dot7 ? 0x01u : 0u) | (dot8 ? 0x10u : 0u);
+  } else {
+    b = low | (high << 4) | (dot7 ? 0x08u : 0u) | (dot8 ? 0x80u : 0u);
+  }
+  return static_cast<uint8_t>(b);
+}
+
+uint8_t cell_to_dots(const CellTable* table, char* p, int dot_layout) {
+  int pattern = cell_pattern(table, p[0]);
+  unsigned second = static_cast<unsigned char>(p[1]);
+  uint8_t b = 0;
+  if (pattern >= 0) b = dots_to_device_byte(pattern, second & 0x01, (second >> 4) == 3, dot_layout);
+  // Remove the second character; a cell cut short by the NUL keeps it.
+  if (second != 0) memmove(p + 1, p + 2, strlen(p + 2) + 1);
+  return b;
+}
+
+int cells_to_dots(const CellTable* table, char* text, int dot_layout) {
+  int n = 0;
+  while (static_cast<unsigned char>(text[n]) >= 0x20) {
+    uint8_t b = cell_to_dots(table, text + n, dot_layout);
+    text[n] = static_cast<char>(b);
+    n++;
+  }
+  return n;
+}
+
 const char* doc_result_name(int code) {
   switch (code) {
     case DOC_OK: return "DOC_OK";

@@ -7,6 +7,7 @@
 //   check_body         - finds the first byte a body may not hold
 //   update_page_count  - rewrites page_count from a scan of the body
 //   cell_from_dots     - a DotByte to its CellCode and display form
+//   cell_to_dots       - a cell to the byte a braille device shows it by
 // and the position scan of a body (page, line and column of an offset) that
 // the editor's position model uses too, built on large reads and memchr.
 //
@@ -170,6 +171,26 @@ struct CellIndex {
 void build_cell_index(const CellTable* table, CellIndex* out);
 // A CellCode to its DotByte: 1 found, 0 when the first character has no entry.
 int dots_from_cell(const CellIndex* index, CellCode code, DotByte* out);
+
+// The CellTable entry whose character is c, searched in file order; nullptr
+// when there is none. Empty entries hold a zero character and never match a
+// cell character.
+const CellEntry* find_cell_entry(const CellTable* table, char c);
+
+// The device byte of a six-dot pattern with dots 7 and 8, in the layout
+// dot_layout selects (0: DotByte, else ColumnDotByte).
+uint8_t dots_to_device_byte(int pattern, int dot7, int dot8, int dot_layout);
+
+// The device byte of the cell at p in a NUL-terminated cell string, in the
+// layout of dot_layout; the cell's second character is removed from the
+// string (the rest moves up one byte). A first character with no CellTable
+// entry gives a blank cell (0); a space is always the blank pattern. Dot 7
+// is bit 0 of the second character, dot 8 its high four bits being 3.
+uint8_t cell_to_dots(const CellTable* table, char* p, int dot_layout);
+
+// Converts a whole cell string in place to device bytes (one per cell, up to
+// the first character below 0x20); returns the number of cells converted.
+int cells_to_dots(const CellTable* table, char* text, int dot_layout);
 
 // Name of a DOC_ result code, for messages and test failures.
 const char* doc_result_name(int code);

@@ -4,9 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include "editor/display/cell_forms.h"
+#include "common/document_file.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/current_line.h"
+#include "editor/ground/editor_state.h"
 #include "platform/console_in.h"
 #include "serial/serial_driver.h"
 
@@ -141,7 +142,7 @@ int send_cell_text(char* text, int capacity) {
   if (have > 2 * w) have = 2 * w;
   std::memset(text + have, ' ', static_cast<size_t>(2 * w - have));
   text[2 * w] = '\0';
-  int n = cells_to_dots(text);  // exactly w: every cell character is 0x20 or above
+  int n = cells_to_dots(cell_table(), text, settings.dot_layout);  // exactly w: every cell character is 0x20 or above
   DevicePacket packet;
   packet_header(packet.header, DEVICE_CELLS_TEMPLATE);
   std::memcpy(packet.data, text, static_cast<size_t>(n));

@@ -22,8 +22,8 @@
 // display_width cells, padded with blank cells.
 // Calls: the serial driver (serial_putc), configuration (device_on,
 // display_width, dot_layout, cells_per_line), the current line
-// (line_buffer, cursor_col, count_cells) and the per-cell forms
-// (cell_to_dots).
+// (line_buffer, cursor_col, count_cells) and the cell format
+// (cell_to_dots on the shared state's cell_table).
 #pragma once
 
 #include <cstdint>

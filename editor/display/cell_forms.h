@@ -1,14 +1,14 @@
-// The two per-cell mappings from the CellTable (the first 256 bytes of the
-// loaded zodi.dic): cell_to_text, a cell's two-byte display form, and
-// cell_to_dots, a cell's dot pattern as the device byte of dot_layout.
+// The display form of a cell from the CellTable (the first 256 bytes of the
+// loaded zodi.dic): cell_to_text, a cell's two-byte form on the screen. (The
+// device byte of a cell, cell_to_dots, is a pure function of the table in
+// common/document_file.)
 //
 // State owned here: cell_form, the result of the last cell_to_text.
 // Invariants: cell_form always holds exactly two bytes and a NUL; a cell
-// character with no CellTable entry gives CELL_FORM_MISSING on the screen and
-// a blank cell to the device, so every cell keeps its two display bytes and
-// its one device byte.
-// Calls: the shared editor state (cell_dictionary), configuration
-// (dot_layout).
+// character with no CellTable entry gives CELL_FORM_MISSING, so every cell
+// keeps its two display bytes.
+// Calls: the shared editor state (cell_table), common/document_file
+// (find_cell_entry).
 #pragma once
 
 #include <cstdint>
@@ -28,22 +28,3 @@ extern char cell_form[CELL_FORM_CAP];
 // The display form of the cell whose first character is c, in cell_form.
 // A space with no entry shows as two spaces (the blank cell).
 void cell_to_text(char c);
-
-// The six-dot pattern (bit k = dot k + 1) of cell character c from the
-// CellTable; a space is always the blank pattern 0. Returns -1 when c has no
-// entry.
-int cell_pattern(char c);
-
-// The device byte of a six-dot pattern with dots 7 and 8, in the layout
-// dot_layout selects (0: DotByte, else ColumnDotByte).
-uint8_t dots_to_device_byte(int pattern, int dot7, int dot8, int dot_layout);
-
-// The device byte of the cell at p in a NUL-terminated cell string; the
-// cell's second character is removed from the string (the rest moves up one
-// byte). A first character with no CellTable entry gives a blank cell (0).
-// Dot 7 is bit 0 of the second character, dot 8 its high four bits being 3.
-uint8_t cell_to_dots(char* p);
-
-// Converts a whole cell string in place to device bytes (one per cell, up to
-// the first character below 0x20); returns the number of cells converted.
-int cells_to_dots(char* text);

@@ -137,8 +137,7 @@ static void cell_of_chord(uint8_t dots, TypedCell* out) {
   *out = {};
   CellCode code = {};
   char kana[2] = {0, 0};
-  const CellTable* table = reinterpret_cast<const CellTable*>(cell_dictionary);
-  if (cell_from_dots(table, dots, &code, kana) == 1) {
+  if (cell_from_dots(cell_table(), dots, &code, kana) == 1) {
     out->code[0] = code.first;
     out->code[1] = code.second;
     out->form[0] = kana[0];

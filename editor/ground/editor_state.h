@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/dictionary_files.h"
 #include "platform/file.h"
 
 
@@ -73,6 +74,9 @@ extern unsigned char cell_dictionary[CELL_DICT_AREA];
 extern int cell_dictionary_length;
 extern unsigned char key_dictionary[KEY_DICT_AREA_EDITOR];
 extern int key_dictionary_length;
+
+// The CellTable: the first CELL_TABLE_BYTES of cell_dictionary.
+inline const CellTable* cell_table() { return reinterpret_cast<const CellTable*>(cell_dictionary); }
 
 // Puts every value above back to its initial value (the files are forgotten,
 // not closed: close them first).

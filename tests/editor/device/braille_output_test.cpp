@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/document_file.h"
 #include "tests/editor/display/display_fixture.h"
 
 namespace display_test {
@@ -49,7 +50,7 @@ TEST_F(BrailleOutput, CellBytesInBothLayouts) {
       settings.dot_layout = static_cast<int16_t>(layout);
       char text[8] = {};
       std::memcpy(text, d.cell, 2);
-      uint8_t b = cell_to_dots(text);
+      uint8_t b = cell_to_dots(cell_table(), text, settings.dot_layout);
       EXPECT_EQ(b, layout == 0 ? d.dot_byte : d.column_byte) << d.cell << " layout " << layout;
       EXPECT_EQ(text[0], d.cell[0]);
       EXPECT_EQ(text[1], '\0') << "the second character is removed";
@@ -59,7 +60,7 @@ TEST_F(BrailleOutput, CellBytesInBothLayouts) {
 
 TEST_F(BrailleOutput, WholeStringConvertsInPlace) {
   char text[] = "A B!# \r\n";
-  EXPECT_EQ(cells_to_dots(text), 3);
+  EXPECT_EQ(cells_to_dots(cell_table(), text, settings.dot_layout), 3);
   EXPECT_EQ(Bytes(text, text + 3), (Bytes{0x02, 0x07, 0xE8}));
   EXPECT_STREQ(text + 3, "\r\n");
 }
