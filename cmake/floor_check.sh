@@ -15,25 +15,13 @@ shift
 floors="$*"
 cd "$root"
 
-# Includes that still point up or close a circle, until their pieces move.
-known='
-editor/display/kanji_search.cpp editor/document/position.h
-editor/display/kanji_search.cpp editor/document/status_line.h
-editor/display/kanji_search.cpp editor/display/line_display.h
-'
 known_posix=' editor/app/program_entry.cpp editor/app/working_copy.cpp '
 
 sources=$(find common serial convert dictbuild editor embosser platform -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 
-# Every include of our own: "file header", one a line, known ones left out.
+# Every include of our own: "file header", one a line.
 edges=$(for f in $sources; do
   sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$f" | sed "s#^#$f #"
-done | while read -r from to; do
-  [ -n "$from" ] || continue
-  case "$known" in *"
-$from $to
-"*) continue ;; esac
-  echo "$from $to"
 done)
 
 # 1. Floors.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/ground/editor_state.h"
 
 namespace {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
   kanji_file = nullptr;
-  reset_kanji_search();
+  reset_kanji_dictionary();
   std::fclose(f);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/device/braille_output.h"
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/ground/configuration.h"

@@ -3,7 +3,7 @@
 
 #include "editor/app/settings_screen.h"
 #include "editor/app/working_copy.h"
-#include "editor/display/kanji_search.h"
+#include "editor/document/search.h"
 #include "editor/display/messages.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/main_screen.h"

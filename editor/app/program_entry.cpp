@@ -9,7 +9,7 @@
 #include "editor/app/program_entry.h"
 #include "editor/app/working_copy.h"
 #include "editor/device/device_keys.h"
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
 #include "editor/display/terminal_check.h"

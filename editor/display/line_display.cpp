@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "editor/device/braille_output.h"
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/display/terminal_check.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/current_line.h"

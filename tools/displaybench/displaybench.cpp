@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
+#include "editor/document/search.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/device/braille_output.h"
-#include "editor/display/kanji_search.h"
+#include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
@@ -127,7 +127,7 @@ class DisplayTest : public ::testing::Test {
     reset_position();
     reset_line_display();
     reset_braille_output();
-    reset_kanji_search();
+    reset_kanji_dictionary();
     reset_status_line();
     load_fixture_tables();
     screen().clear();
@@ -142,7 +142,7 @@ class DisplayTest : public ::testing::Test {
     set_device_byte_sink(nullptr);
     if (kanji_file != nullptr) std::fclose(kanji_file);
     kanji_file = nullptr;
-    reset_kanji_search();
+    reset_kanji_dictionary();
   }
   // Translates the line and gives the display text in UTF-8.
   std::string shown(const std::string& cells) {
