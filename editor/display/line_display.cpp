@@ -2,44 +2,27 @@
 // writer, the translation steps in their order, the redraw.
 #include "editor/display/line_display.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_dictionary.h"
+#include "editor/display/screen_writer.h"
 #include "editor/display/terminal_check.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/current_line.h"
 #include "editor/ground/editor_state.h"
-#include "platform/console_out.h"
 
 char display_text[DISPLAY_TEXT_CAP];
 char last_shown_text[DISPLAY_TEXT_CAP];
 int16_t compact_display = 0;
 static int16_t shown_window = 0;  // the first cell of the window row 3 shows now
 
-static ScreenWriter screen_writer = console_write;
-
-void set_screen_writer(ScreenWriter writer) { screen_writer = writer != nullptr ? writer : console_write; }
-
-void screen_print(const char* fmt, ...) {
-  char out[SCREEN_PRINT_CAP];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = std::vsnprintf(out, sizeof out, fmt, ap);
-  va_end(ap);
-  if (n < 0) return;
-  if (n >= SCREEN_PRINT_CAP) n = SCREEN_PRINT_CAP - 1;
-  screen_writer(out, static_cast<size_t>(n));
-}
-
 void reset_line_display() {
   std::memset(display_text, 0, sizeof display_text);
   std::memset(last_shown_text, 0, sizeof last_shown_text);
   compact_display = 0;
   shown_window = 0;
-  screen_writer = console_write;
 }
 
 // ---- Shift-JIS units the rules write --------------------------------------

@@ -7,10 +7,9 @@
 //
 // State owned here: display_text (the last translated line, two bytes per
 // cell before compaction), last_shown_text (the text printed last, on
-// whatever row), the window of row 3 (its first cell) and the screen writer
-// (console_write unless a test installs its own). The open-quotation state
-// it keeps from line to line, foreign_run, is shared state (editor_state.h):
-// F9 and F10 change it from any screen.
+// whatever row) and the window of row 3 (its first cell). The open-quotation
+// state it keeps from line to line, foreign_run, is shared state
+// (editor_state.h): F9 and F10 change it from any screen.
 // Invariants: display_text and last_shown_text are NUL-terminated within
 // DISPLAY_TEXT_CAP; before compaction display_text has exactly two bytes per
 // cell of the line, so a cell's unit is at byte 2 x cell.
@@ -18,13 +17,14 @@
 // (find_kanji), the device window (refresh_braille), the current line
 // (line_buffer, cursor_col), configuration (kanji_lookup, latin_letters,
 // show_text, device_on), the shared editor state (cell_dictionary) and
-// platform/console_out.
+// the screen writer (screen_print).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "editor/display/cell_forms.h"
+#include "editor/display/screen_writer.h"
 
 constexpr int DISPLAY_TEXT_CAP = 1024;
 
@@ -60,16 +60,6 @@ int16_t window_start(int16_t col);
 int16_t shown_window_start();
 int16_t screen_column(int16_t col);
 
-// Where screen output goes (console_write unless a test installs its own);
-// nullptr restores the console.
-using ScreenWriter = void (*)(const char* bytes, size_t n);
-void set_screen_writer(ScreenWriter writer);
-
-// printf to the screen through the screen writer (also used by the status
-// line). Output longer than SCREEN_PRINT_CAP - 1 bytes is cut.
-constexpr int SCREEN_PRINT_CAP = 2048;
-void screen_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Puts display_text, last_shown_text, compact_display and the
-// screen writer back to their initial values (for tests).
+// Puts display_text, last_shown_text, compact_display and the window back to
+// their initial values (for tests).
 void reset_line_display();

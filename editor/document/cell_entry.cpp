@@ -12,6 +12,7 @@
 #include "editor/display/cell_forms.h"
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
+#include "editor/display/screen_writer.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
 #include "editor/ground/configuration.h"

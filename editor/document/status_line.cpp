@@ -8,6 +8,7 @@
 #include "editor/device/device_keys.h"
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
+#include "editor/display/screen_writer.h"
 #include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/keyboard.h"

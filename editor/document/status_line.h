@@ -7,9 +7,9 @@
 // State owned here: message_pending.
 // Invariants: the screen cursor is saved before and restored after the status
 // field is written, so it stays on the current cell.
-// Calls: the line display (display_text, screen_print), the device window
-// (refresh_braille), the device key half (device_flush),
-// the position model (line_buffer, page_no, line_no, cursor_col),
+// Calls: the line display (display_text), the screen writer (screen_print),
+// the device window (refresh_braille), the device key half (device_flush),
+// the current line and the position model (page_no, line_no),
 // configuration (show_text, device_on, device_keys, display_width,
 // chord_timeout, timeout_scale), keyboard (key_waiting, flush_keyboard),
 // messages (device_param, append_cells, device_message), the serial driver
