@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input_left = size - 3;
   while (input_left > 0) {
     ProgramMode = MODE_EDIT;
-    device_read_key();
+    apply_device_key(device_read_key());
     if (cursor_col < 0 || cursor_col > line_cells) std::abort();
   }
   check_sent(settings.display_width);

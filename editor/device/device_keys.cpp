@@ -79,6 +79,7 @@ DeviceKeyAction no_action() {
   a.cursor_col = DEVKEY_KEEP;
   a.redisplay = false;
   a.toggle_insert = false;
+  a.taken = false;
   return a;
 }
 
@@ -229,22 +230,26 @@ DeviceKeyAction device_translate(DeviceEvent e, int col, int cells, int width) {
   }
 }
 
-uint8_t device_read_key() {
+DeviceKeyAction device_read_key() {
   device_event = DeviceEvent{0, 0, 0};
-  ext_key = 0;
-  if (settings.device_on == 0 || active_link->waiting() <= 0) return 0;
+  if (settings.device_on == 0 || active_link->waiting() <= 0) return no_action();
   if (settings.device_keys == 0) {
     device_flush();
-    return 0;
+    return no_action();
   }
   DeviceEvent e;
-  if (device_take_packet(&e) != DEVKEY_TAKEN) return 0;
-
-  line_cells = count_cells(line_buffer);
+  if (device_take_packet(&e) != DEVKEY_TAKEN) return no_action();
   device_event = e;
-  DeviceKeyAction a = device_translate(e, cursor_col, line_cells, settings.display_width);
-  ext_key = a.ext_key;
+  DeviceKeyAction a = device_translate(e, cursor_col, count_cells(line_buffer), settings.display_width);
+  a.taken = true;
   if (e.group == DEVICE_GROUP_BRAILLE) device_chord = a.chord;
+  return a;
+}
+
+uint8_t apply_device_key(const DeviceKeyAction& a) {
+  ext_key = a.ext_key;
+  if (!a.taken) return a.character;
+  line_cells = static_cast<int16_t>(count_cells(line_buffer));
   if (a.mode != DEVKEY_KEEP) ProgramMode = a.mode;
   if (a.toggle_insert) settings.insert_mode = settings.insert_mode ? 0 : 1;
   if (a.cursor_col != DEVKEY_KEEP) cursor_col = a.cursor_col;
@@ -259,7 +264,7 @@ uint8_t get_any_key() {
     // key_waiting waits about a millisecond for the keyboard or the line.
     if (key_waiting()) return get_key();
     if (settings.device_on != 0 && active_link->waiting() > 0) {
-      uint8_t c = device_read_key();
+      uint8_t c = apply_device_key(device_read_key());
       if (device_event.group != 0 || device_event.code != 0 || device_event.extra != 0)
         return c;
     }

@@ -9,7 +9,8 @@
 // packet, all 0 when the last call took none), device_chord (dots 1 to 6 of
 // the last braille-key chord as a DotByte, 0 if none) and the byte source
 // of the packet reader (set_device_link; serial port 0 by default).
-// Invariants: device_event is cleared at the start of every device_read_key;
+// Invariants: device_event is cleared at the start of every device_read_key,
+// which changes no other state than the two above;
 // a packet is taken whole or not at all (a header or data part that does not
 // complete within a few character times is dropped); cursor_col set here is
 // always within 0..line_cells.
@@ -83,6 +84,7 @@ struct DeviceKeyAction {
   int16_t cursor_col;   // new cursor_col, or DEVKEY_KEEP
   bool redisplay;       // refresh_braille with the (new) cursor_col
   bool toggle_insert;   // insert_mode toggles between 0 and 1, as the PC's Ins
+  bool taken;           // a key packet was taken (device_read_key)
 };
 
 // Translates one event for a line of line_cells cells with the cursor at
@@ -90,10 +92,19 @@ struct DeviceKeyAction {
 DeviceKeyAction device_translate(DeviceEvent event, int cursor_col, int line_cells,
                                  int display_width);
 
-// Takes at most one key packet and translates it: returns the character or
-// 0; sets device_event, device_chord, ext_key and line_cells, and may set
-// ProgramMode, cursor_col and insert_mode and redisplay the line.
-uint8_t device_read_key();
+// Takes at most one key packet and translates it for the current line (its
+// cells and cursor_col): sets device_event (cleared when no packet was
+// taken) and device_chord, and returns what the key asks of the editor,
+// which is left for the caller to apply (apply_device_key). Nothing is taken
+// while the device is off; with its keys off everything waiting is
+// discarded.
+DeviceKeyAction device_read_key();
+
+// Does what a device key asks, as a key of the PC keyboard does it: sets
+// ext_key (0 when the key has none) and, for a taken packet, line_cells from
+// the current line, ProgramMode, insert_mode and cursor_col, and sends the
+// display window again when asked. Returns the key's character, or 0.
+uint8_t apply_device_key(const DeviceKeyAction& action);
 
 // Takes and discards every byte waiting from the device.
 void device_flush();

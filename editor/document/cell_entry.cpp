@@ -172,7 +172,7 @@ static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) 
   // starved by a blocking read of the other.
   bool both = device_keys_on() != 0;
   if (!timer.running && both && !device_byte_waiting() && !key_waiting()) return POLL_AGAIN;
-  *result = device_read_key();
+  *result = apply_device_key(device_read_key());
   *device = device_event_arrived();
   if (*device) {
     if (device_event.group == DEVICE_GROUP_BRAILLE && device_chord != 0) chord_dots = device_chord;

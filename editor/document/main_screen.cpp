@@ -348,7 +348,7 @@ static int read_command(uint8_t* c) {
   bool both = device_keys_on() != 0;
   while (both && auto_advance == 0 && !device_byte_waiting() && !key_waiting()) {
   }
-  *c = device_read_key();
+  *c = apply_device_key(device_read_key());
   if (device_event_arrived()) {
     if (device_event.group == DEVICE_GROUP_BRAILLE && *c == 0 && device_chord != 0) {
       pending_dots = device_chord;  // a chord from the device starts cell entry with its dots

@@ -125,14 +125,14 @@ class DeviceKeys : public ::testing::Test {
 
 TEST_F(DeviceKeys, UpAndEscPacketsByteForByte) {
   arrive({0xFF, 0xFF, 0xF0, 0x00, 0x03, 0x00, 0x03, 0x01, 0x00});
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_EQ(ext_key, 0x48);
   EXPECT_EQ(device_event.group, 3);
   EXPECT_EQ(device_event.code, 1);
   EXPECT_EQ(ProgramMode, MODE_EDIT);
 
   arrive({0xFF, 0xFF, 0xF0, 0x00, 0x03, 0x00, 0x02, 0x01, 0x00});
-  EXPECT_EQ(device_read_key(), 27);
+  EXPECT_EQ(apply_device_key(device_read_key()), 27);
   EXPECT_EQ(ext_key, 0);
   EXPECT_EQ(ProgramMode, MODE_END);
   EXPECT_TRUE(line_bytes.empty());
@@ -166,7 +166,7 @@ TEST_F(DeviceKeys, TranslationTable) {
     arrive(key_packet(r.group, r.code, r.extra));
     std::string which = std::to_string(r.group) + "/" + std::to_string(r.code) + "/" +
                         std::to_string(r.extra);
-    EXPECT_EQ(device_read_key(), r.result) << which;
+    EXPECT_EQ(apply_device_key(device_read_key()), r.result) << which;
     EXPECT_EQ(ext_key, r.ext) << which;
     EXPECT_EQ(ProgramMode, r.mode < 0 ? MODE_SETTINGS : r.mode) << which;
     EXPECT_EQ(device_event.group, r.group) << which;
@@ -183,12 +183,12 @@ TEST_F(DeviceKeys, ChordKeepsDotsOneToSix) {
   const Case cases[] = {{0x03, 0x02}, {0x13, 0x02}, {0xFE, 0xEE}, {0x11, 0x00}, {0xEE, 0xEE}};
   for (const Case& c : cases) {
     arrive(key_packet(1, c.code, 0));
-    EXPECT_EQ(device_read_key(), 0) << c.code;
+    EXPECT_EQ(apply_device_key(device_read_key()), 0) << c.code;
     EXPECT_EQ(device_chord, c.chord) << c.code;
     EXPECT_EQ(ext_key, 0);
   }
   arrive(key_packet(1, 0x10, 0));  // the Enter key is not a chord
-  EXPECT_EQ(device_read_key(), 13);
+  EXPECT_EQ(apply_device_key(device_read_key()), 13);
   EXPECT_EQ(device_chord, 0);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DeviceKeys, KeysOffDiscardsEverythingWaiting) {
   settings.device_keys = 0;
   arrive(key_packet(2, 1, 0));
   arrive(key_packet(3, 1, 0));
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_TRUE(line_bytes.empty());
   EXPECT_EQ(ProgramMode, MODE_EDIT);
   EXPECT_EQ(ext_key, 0);
@@ -206,7 +206,7 @@ TEST_F(DeviceKeys, KeysOffDiscardsEverythingWaiting) {
 TEST_F(DeviceKeys, DeviceOffLeavesTheBytes) {
   settings.device_on = 0;
   arrive(key_packet(2, 1, 0));
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_EQ(line_bytes.size(), 9u);
   EXPECT_EQ(ProgramMode, MODE_EDIT);
 }
@@ -214,7 +214,7 @@ TEST_F(DeviceKeys, DeviceOffLeavesTheBytes) {
 TEST_F(DeviceKeys, WrongHeaderDiscardsEverythingWaiting) {
   arrive({0xFF, 0xFF, 0xF0, 0x00, 0x04, 0x00, 2, 1, 0, 0});  // length 4: not a key packet
   arrive(key_packet(2, 1, 0));
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_TRUE(line_bytes.empty());
   EXPECT_EQ(ProgramMode, MODE_EDIT);
   EXPECT_EQ(device_event.group, 0);
@@ -225,21 +225,21 @@ TEST_F(DeviceKeys, PacketThatTricklesInIsTakenWhole) {
   arrive({p[0], p[1], p[2]});
   late_bytes.assign(p.begin() + 3, p.end());
   late_after = DEVICE_PACKET_PAUSES / 2;
-  EXPECT_EQ(device_read_key(), 27);
+  EXPECT_EQ(apply_device_key(device_read_key()), 27);
   EXPECT_EQ(ProgramMode, MODE_END);
 }
 
 TEST_F(DeviceKeys, PacketThatStopsShortIsDroppedAndTheNextOneRead) {
   std::vector<uint8_t> p = key_packet(3, 1, 0);
   arrive({p.begin(), p.begin() + 7});  // header and the group only
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_EQ(device_event.group, 0);
   EXPECT_EQ(ext_key, 0);
   EXPECT_TRUE(line_bytes.empty());
   EXPECT_LE(pauses, DEVICE_PACKET_PAUSES);
 
   arrive(key_packet(3, 2, 0));
-  EXPECT_EQ(device_read_key(), 0);
+  EXPECT_EQ(apply_device_key(device_read_key()), 0);
   EXPECT_EQ(ext_key, 0x50);
 }
 
@@ -247,7 +247,7 @@ TEST_F(DeviceKeys, SetsLineCellsFromTheLine) {
   set_line(7);
   line_cells = 0;
   arrive(key_packet(3, 1, 0));
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(line_cells, 7);
 }
 
@@ -256,12 +256,12 @@ TEST_F(DeviceKeys, PanningOnAShortLineDoesNothing) {
   cursor_col = 4;
   for (int extra : {1, 2, 4, 8}) {
     arrive(key_packet(0, 0, extra));
-    EXPECT_EQ(device_read_key(), 0);
+    EXPECT_EQ(apply_device_key(device_read_key()), 0);
     EXPECT_EQ(cursor_col, 4);
   }
   EXPECT_TRUE(sent.empty());
   arrive(key_packet(0, 0, 0x80));  // the function keys still work
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(ProgramMode, MODE_INPUT);
   EXPECT_EQ(ext_key, 0x3D);
 }
@@ -282,7 +282,7 @@ TEST_F(DeviceKeys, PanningOnALongLine) {
   for (const Step& s : steps) {
     sent.clear();
     arrive(key_packet(0, 0, s.extra));
-    EXPECT_EQ(device_read_key(), 0);
+    EXPECT_EQ(apply_device_key(device_read_key()), 0);
     EXPECT_EQ(cursor_col, s.col) << "extra " << s.extra;
     EXPECT_EQ(cursor_positions(), std::vector<int>{s.shown}) << "extra " << s.extra;
   }
@@ -292,7 +292,7 @@ TEST_F(DeviceKeys, PanOnALineAsLongAsTheDisplay) {
   set_line(40);
   cursor_col = 3;
   arrive(key_packet(0, 0, 2));
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(cursor_col, 40);
 }
 
@@ -315,7 +315,7 @@ TEST_F(DeviceKeys, Routing) {
     cursor_col = static_cast<int16_t>(c.col);
     sent.clear();
     arrive(key_packet(4, c.key, 0));
-    EXPECT_EQ(device_read_key(), 0);
+    EXPECT_EQ(apply_device_key(device_read_key()), 0);
     EXPECT_EQ(cursor_col, c.new_col) << c.cells << " cells, key " << c.key;
     EXPECT_EQ(cursor_positions().size(), 1u) << "redisplayed";
   }
@@ -323,19 +323,50 @@ TEST_F(DeviceKeys, Routing) {
   cursor_col = 4;
   sent.clear();
   arrive(key_packet(4, 0, 0));  // there is no routing key 0
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(cursor_col, 4);
   EXPECT_TRUE(sent.empty());
+}
+
+// Reading a key only says what it asks; the state changes when it is applied.
+TEST_F(DeviceKeys, ReadingChangesNothingUntilTheKeyIsApplied) {
+  set_line(60);
+  cursor_col = 45;
+  ProgramMode = MODE_INPUT;
+  settings.insert_mode = 0;
+  struct Case {
+    std::vector<uint8_t> packet;
+    const char* what;
+  };
+  const Case cases[] = {
+      {key_packet(4, 3, 0), "routing"},      {key_packet(0, 0, 2), "pan"},
+      {key_packet(2, 0x01, 0), "Esc"},       {key_packet(2, 0x10, 0), "Ins"},
+      {key_packet(0, 0, 0x40), "F2"},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    ext_key = 0x77;
+    line_cells = 0;
+    arrive(c.packet);
+    DeviceKeyAction a = device_read_key();
+    EXPECT_TRUE(a.taken) << c.what;
+    EXPECT_EQ(cursor_col, 45) << c.what;
+    EXPECT_EQ(ProgramMode, MODE_INPUT) << c.what;
+    EXPECT_EQ(settings.insert_mode, 0) << c.what;
+    EXPECT_EQ(ext_key, 0x77) << c.what;
+    EXPECT_EQ(line_cells, 0) << c.what;
+    EXPECT_TRUE(sent.empty()) << c.what;
+  }
 }
 
 TEST_F(DeviceKeys, InsKeyTogglesInsertMode) {
   settings.insert_mode = 0;
   arrive(key_packet(2, 0x10, 0));
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(settings.insert_mode, 1);
   EXPECT_EQ(ext_key, 0x52);
   arrive(key_packet(2, 0x10, 0));
-  device_read_key();
+  apply_device_key(device_read_key());
   EXPECT_EQ(settings.insert_mode, 0);
 }
 
