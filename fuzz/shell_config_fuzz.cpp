@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/app/config_reader.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 

@@ -1,6 +1,7 @@
 // Reading the configuration file and the log as option files, and the chord
-// time calculator (see configuration.h). Kept apart from the settings record
-// so that code which only reads settings links without the device link.
+// time calculator (see config_reader.h).
+#include "editor/app/config_reader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

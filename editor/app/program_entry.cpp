@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "editor/app/config_reader.h"
 #include "editor/app/mode_loop.h"
 #include "editor/app/program_entry.h"
 #include "editor/app/working_copy.h"

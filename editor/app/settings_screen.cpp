@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/app/config_reader.h"
 #include "editor/app/config_writer.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"

@@ -1,15 +1,12 @@
 // The editor's settings: EditorSettings with every option of the
-// configuration file and the settings without an option, the reader
-// load_config (configuration file, or the resume log read as an option file),
-// and set_chord_timeout, the calculator and measurer of chord_timeout.
+// configuration file and the settings without an option, and the pure part
+// of reading them (one option line, a decimal value). Reading the files
+// themselves and the chord time are the configuration reader's
+// (app/config_reader.h).
 //
 // State owned here: settings (one instance, reset by reset_settings).
-// Invariants: timeout_scale >= 1 after any read; device_keys is 0 whenever
-// device_on is 0 after load_config; chord_timeout >= 0 after
-// set_chord_timeout.
-// Calls: the shared editor state (document_name, prog_base), keyboard
-// (get_key, wait_seconds, the console reads), messages (show_formatted,
-// device_message, braille_number), the serial driver (serial_open).
+// Invariants: timeout_scale >= 1 after any read.
+// Calls: the shared editor state (document_name, read_only).
 #pragma once
 
 #include <cstdint>
@@ -41,14 +38,6 @@ extern EditorSettings settings;
 // Puts settings back to the defaults that apply before any file is read.
 void reset_settings();
 
-// Which file load_config reads.
-enum : int { CONFIG_FILE = 0, CONFIG_LOG = 1 };
-
-// Reads "%scfg" (CONFIG_FILE) or "%slog" (CONFIG_LOG) if it exists, applies
-// every option line, opens the serial port when device_on is 1, then applies
-// the chord time lines.
-void load_config(int which);
-
 // Applies one option line (first pass: every option but "-a="). Returns 1
 // when the line was an option line and applied, 0 when it is no option line,
 // -1 for a "-o=" name too long for document_name (refused, name kept).
@@ -57,9 +46,3 @@ int apply_option(const char* line);
 // A decimal value as option values are read: leading blanks and tabs, an
 // optional sign, digits up to the first other character; no digits give 0.
 int32_t read_decimal(const char* text);
-
-// The new chord_timeout from the current value and a text: an expression
-// ("+n", "-n", "*n", "/n", "%n", or a plain number), an empty text (measure
-// the user's chord time), or "i" and an optional expression (the start-up
-// form: measure, then apply). Never below 0; "/" by 0 keeps the value.
-int32_t set_chord_timeout(int32_t value, const char* text);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "editor/app/config_reader.h"
 #include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
