@@ -15,7 +15,6 @@ shift
 floors="$*"
 cd "$root"
 
-known_posix=' editor/app/program_entry.cpp editor/app/working_copy.cpp '
 
 sources=$(find common serial convert dictbuild editor embosser platform -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 
@@ -57,7 +56,6 @@ done | tsort 2>&1 >/dev/null || true)
 posix='unistd.h|strings.h|fcntl.h|termios.h|pthread.h|dirent.h|poll.h|pty.h|glob.h|fnmatch.h|libgen.h|spawn.h|dlfcn.h|pwd.h|grp.h|iconv.h|langinfo.h|netdb.h|sys/[a-z_/]*\.h|netinet/[a-z_]*\.h|arpa/[a-z_]*\.h'
 posix_faults=$(for f in $sources; do
   case "$f" in platform/*) continue ;; esac
-  case "$known_posix" in *" $f "*) continue ;; esac
   grep -En "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($posix)>" "$f" | sed "s#^#$f:#; s#\$# (a POSIX header outside platform/)#"
 done)
 

@@ -307,3 +307,8 @@ void console_flush() {
   write_all(console.area, console.used);
   console.used = 0;
 }
+
+void console_write_raw(const char* bytes, size_t n) {
+  console_flush();
+  write_all(bytes, n);
+}

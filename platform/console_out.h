@@ -39,6 +39,10 @@ void console_write(const char* sjis, size_t n);
 int console_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();
 
+// Writes bytes to the terminal as they stand, after everything buffered so
+// far (the echo of typed lines: the terminal's own bytes, not Shift-JIS).
+void console_write_raw(const char* bytes, size_t n);
+
 // The code set the layer writes in (chooses it on first call).
 int console_codeset();
 

@@ -2,8 +2,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-#include <unistd.h>
 
 #include "editor/app/config_reader.h"
 #include "editor/app/mode_loop.h"
@@ -45,19 +43,8 @@ int read_area(FILE* f, unsigned char* area, int cap) {
   return static_cast<int>(n);
 }
 
-// Echo of typed lines: whatever the program printed goes out first.
-void echo_through_console(const char* bytes, size_t n) {
-  console_flush();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, bytes, n);
-    if (w <= 0) return;
-    bytes += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 bool argument_is(const char* arg, const char* a, const char* b) {
-  return strcasecmp(arg, a) == 0 || strcasecmp(arg, b) == 0;
+  return same_text_ignoring_case(arg, a) || same_text_ignoring_case(arg, b);
 }
 
 // Messages of the start-up's failures and of a document that cannot be
@@ -260,7 +247,8 @@ int shut_down() {
 
 int run_editor(int argc, char** argv) {
   console_in_open();
-  console_set_echo(echo_through_console);
+  // Echo of typed lines: whatever the program printed goes out first.
+  console_set_echo(console_write_raw);
   terminal_start();
   if (program_base(prog_base, NAME_CAP) != 0 || program_dir(prog_dir, NAME_CAP) != 0) {
     std::fprintf(stderr, "zodi: the program's path is too long\n");

@@ -2,7 +2,6 @@
 #include "editor/app/working_copy.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "common/document_file.h"
 #include "editor/display/messages.h"
@@ -55,8 +54,6 @@ void refuse_working_copy() {
   if (work_file) std::fclose(work_file);
   work_file = nullptr;
 }
-
-bool same_text_ignoring_case(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 }  // namespace
 

@@ -71,3 +71,17 @@ int build_name(char* out, int cap, const char* prefix, const char* suffix) {
   std::memcpy(out + a, suffix, b + 1);
   return 0;
 }
+
+// ASCII only, whatever the locale: a Shift-JIS byte is never a letter.
+static int ascii_lower(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
+
+bool same_text_ignoring_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int x = ascii_lower(*a);
+    if (x != ascii_lower(*b)) return false;
+    if (x == 0) return true;
+  }
+}

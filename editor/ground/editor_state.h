@@ -86,6 +86,10 @@ void reset_editor_state();
 // untouched) when the text with its NUL does not fit.
 [[nodiscard]] int set_text(char* field, int cap, const char* text);
 
+// 1 when the two texts are equal but for the case of the ASCII letters (the
+// DOS way of comparing names and switches).
+bool same_text_ignoring_case(const char* a, const char* b);
+
 // Builds prefix followed by suffix (a data file name such as "%smsg") into
 // out; -1 (out emptied) when it does not fit.
 [[nodiscard]] int build_name(char* out, int cap, const char* prefix, const char* suffix);
