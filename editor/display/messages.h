@@ -16,8 +16,8 @@
 // device_message; every buffer write is bounded by its capacity.
 // Calls: platform/console_out (output), the shared editor state
 // (ProgramMode, ext_key), configuration (device_on, display_width), keyboard
-// (get_key, flush_keyboard), the line display (cell_to_dots) and the device
-// protocol (device_send, device_flush).
+// (get_key, flush_keyboard) and the device protocol (send_cell_text,
+// get_any_key, flush_any_key, device_flush).
 #pragma once
 
 #include <cstdint>
