@@ -82,7 +82,7 @@ void wait_for_line_feed() {
     if (input_ended()) break;
     uint8_t key = get_key();
     ProgramMode = mode;
-    if (key == 10) break;
+    if (key == CHAR_LF) break;
   }
 }
 
@@ -186,7 +186,7 @@ int32_t set_chord_timeout(int32_t value, const char* text) {
   console_flush();
   int32_t v = 0;
   int first = read_console_key();
-  if (first == 13 || first == 10) {
+  if (first == CHAR_CR || first == CHAR_LF) {
     while (!key_waiting()) {
       if (v < INT32_MAX) ++v;
     }

@@ -15,9 +15,9 @@ namespace {
 
 void run_search() {
   if (search_pattern[0] == '\0') ext_key = 0;
-  if (ext_key == 0x91) {
+  if (ext_key == SCAN_CTRL_DOWN) {
     search_forward();
-  } else if (ext_key == 0x8D) {
+  } else if (ext_key == SCAN_CTRL_UP) {
     search_backward();
   }
   search_entry = 0;

@@ -190,7 +190,7 @@ int end_of_editing() {
   device_message(2);
   show_message(9);
   uint8_t key = get_any_key();
-  if (key == 13) {
+  if (key == CHAR_CR) {
     if (write_back(1) != WORK_OK) {
       // Nothing was written: the document and the working copy are as they
       // were, and editing goes on so that the work is not lost.
@@ -203,7 +203,7 @@ int end_of_editing() {
     wait_seconds(1);
     return 1;
   }
-  if (key == 27) {
+  if (key == CHAR_ESC) {
     show_message(10);
     return 1;
   }

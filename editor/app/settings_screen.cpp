@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t KEY_TAB = 9;
 
 // Message numbers of this screen.
 enum : int {
@@ -281,7 +280,7 @@ void edit_settings() {
   show_message(MSG_PROMPT);
   for (;;) {
     uint8_t key = next_key();
-    if (key == KEY_TAB) ProgramMode = MODE_EDIT;
+    if (key == CHAR_TAB) ProgramMode = MODE_EDIT;
     if (ProgramMode != MODE_SETTINGS) break;
     clear_lines(3, 22);
     show_message(MSG_PROMPT);

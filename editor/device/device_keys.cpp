@@ -20,11 +20,6 @@ namespace {
 
 constexpr int DEVICE_PORT = 0;
 
-constexpr uint8_t KEY_TAB = 9;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_ESC = 27;
-constexpr uint8_t KEY_SPACE = 32;
-
 int serial_waiting() { return serial_rx_count(DEVICE_PORT); }
 uint8_t serial_take() { return serial_getc(DEVICE_PORT); }
 // One character at 9600 baud (ten bits) takes a little over a millisecond.
@@ -117,8 +112,8 @@ DeviceKeyAction translate_function(DeviceEvent e, int col, int cells, int width)
 }
 
 DeviceKeyAction translate_braille(DeviceEvent e) {
-  if (e.code == DEVICE_KEY_ENTER) return with_char(KEY_ENTER);
-  if (e.code == DEVICE_KEY_SPACE) return with_char(KEY_SPACE);
+  if (e.code == DEVICE_KEY_ENTER) return with_char(CHAR_CR);
+  if (e.code == DEVICE_KEY_SPACE) return with_char(' ');
   DeviceKeyAction a = no_action();
   a.chord = static_cast<uint8_t>(e.code & ~(DEVICE_KEY_SPACE | DEVICE_KEY_ENTER));
   return a;
@@ -127,11 +122,11 @@ DeviceKeyAction translate_braille(DeviceEvent e) {
 DeviceKeyAction translate_command(DeviceEvent e) {
   switch (e.code) {
     case DEVICE_CMD_ESC: {
-      DeviceKeyAction a = with_char(KEY_ESC);
+      DeviceKeyAction a = with_char(CHAR_ESC);
       a.mode = MODE_END;
       return a;
     }
-    case DEVICE_CMD_TAB: return with_char(KEY_TAB);
+    case DEVICE_CMD_TAB: return with_char(CHAR_TAB);
     case DEVICE_CMD_DEL:
     case DEVICE_CMD_DEL2: return with_ext(SCAN_DEL);
     case DEVICE_CMD_CTRL_DEL: return with_ext(SCAN_CTRL_DEL);
@@ -143,7 +138,7 @@ DeviceKeyAction translate_command(DeviceEvent e) {
       a.toggle_insert = true;
       return a;
     }
-    case DEVICE_CMD_ENTER: return with_char(KEY_ENTER);
+    case DEVICE_CMD_ENTER: return with_char(CHAR_CR);
     default: return no_action();
   }
 }
@@ -160,7 +155,7 @@ DeviceKeyAction translate_cursor(DeviceEvent e) {
     case DEVICE_CUR_PGDN: return with_ext(SCAN_PGDN);
     case DEVICE_CUR_SLASH: return with_char('/');
     case DEVICE_CUR_STAR: return with_char('*');
-    case DEVICE_CUR_ENTER: return with_char(KEY_ENTER);
+    case DEVICE_CUR_ENTER: return with_char(CHAR_CR);
     default: return no_action();
   }
 }

@@ -356,11 +356,11 @@ void device_help(int interactive) {
     device_message(0);
     if (!interactive) break;
     uint8_t key = get_any_key();
-    if (key == 0 && ext_key == 0x48) {
+    if (key == 0 && ext_key == SCAN_UP) {
       std::fseek(device_messages.file, DEVICE_BODY_START, SEEK_SET);
       section = 0;
       seen_in_circle = 0;
-    } else if (!(key == 0 && ext_key == 0x50)) {
+    } else if (!(key == 0 && ext_key == SCAN_DOWN)) {
       break;
     }
   }

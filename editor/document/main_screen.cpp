@@ -11,7 +11,9 @@
 #include "editor/display/cell_forms.h"
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
-#include "editor/document/cell_entry.h"
+#include "editor/document/chord_machine.h"
+#include "editor/document/edit_screen.h"
+#include "editor/document/line_edit.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
 #include "editor/ground/configuration.h"
@@ -202,7 +204,7 @@ uint8_t main_key_map(uint8_t key) {
       ProgramMode = MODE_INPUT;
       return 0;
     case '-':
-      ext_key = KEY_DEL;
+      ext_key = SCAN_DEL;
       return 0;
     case 'F': return '1';
     case 'D': return '2';
@@ -247,7 +249,7 @@ static void read_the_line() {
 
 static void show_the_cursor() {
   refresh_braille(cursor_col);
-  if (ext_key != KEY_UP && ext_key != KEY_DOWN) place_cursor(cursor_col);
+  if (ext_key != SCAN_UP && ext_key != SCAN_DOWN) place_cursor(cursor_col);
 }
 
 // The moves down to the next line's start (Down, Right after the last cell).
@@ -286,12 +288,12 @@ static int settle_cursor() {
 // The moves of the table (after the edits and the mode changes).
 static int move_command(uint8_t c) {
   if (c == '*') return STEP_READ_LINE;
-  if (ext_key == KEY_DOWN) {
+  if (ext_key == SCAN_DOWN) {
     if (line_end_kind != LINE_END_NONE) return next_line();
     announce(MSG_LAST_LINE);
     auto_advance = 0;
   }
-  if (ext_key == KEY_UP) {
+  if (ext_key == SCAN_UP) {
     if (previous_line_start(line_start) == 1) {
       announce(MSG_FIRST_LINE);
       return STEP_SHOW_CURSOR;
@@ -299,11 +301,11 @@ static int move_command(uint8_t c) {
     if (--line_no < 0) locate_offset(work_position());
     return STEP_READ_LINE;
   }
-  if (ext_key == KEY_PGUP) {
+  if (ext_key == SCAN_PGUP) {
     page_up();
     return STEP_READ_LINE;
   }
-  if (ext_key == KEY_PGDN) {
+  if (ext_key == SCAN_PGDN) {
     if (line_end_kind != LINE_END_NONE) {
       page_down();
       return STEP_READ_LINE;
@@ -311,14 +313,14 @@ static int move_command(uint8_t c) {
     announce(MSG_LAST_LINE);
   }
   if (c == '/') show_status(STATUS_POSITION);
-  if (ext_key == KEY_CTRL_PGUP) {
+  if (ext_key == SCAN_CTRL_PGUP) {
     fseek(work_file, BODY_START, SEEK_SET);
     page_no = 0;
     line_no = 0;
     cursor_col = 0;
     return STEP_READ_LINE;
   }
-  if (ext_key == KEY_CTRL_PGDN) {
+  if (ext_key == SCAN_CTRL_PGDN) {
     locate_offset(-1);
     line_start = work_position() - 2 * cursor_col;
     if (cursor_col > 0) fseek(work_file, line_start, SEEK_SET);
@@ -332,12 +334,12 @@ static int move_command(uint8_t c) {
     show_page();
     return STEP_READ_LINE;
   }
-  if (ext_key == KEY_LEFT) --cursor_col;
-  if (ext_key == KEY_RIGHT) ++cursor_col;
-  if (ext_key == KEY_HOME) cursor_col = 0;
-  if (ext_key == KEY_END) cursor_col = line_cells;
-  if (ext_key == KEY_CTRL_LEFT) move_word(line_buffer, cursor_col, WORD_LEFT);
-  if (ext_key == KEY_CTRL_RIGHT) move_word(line_buffer, cursor_col, WORD_RIGHT);
+  if (ext_key == SCAN_LEFT) --cursor_col;
+  if (ext_key == SCAN_RIGHT) ++cursor_col;
+  if (ext_key == SCAN_HOME) cursor_col = 0;
+  if (ext_key == SCAN_END) cursor_col = line_cells;
+  if (ext_key == SCAN_CTRL_LEFT) move_word(line_buffer, cursor_col, WORD_LEFT);
+  if (ext_key == SCAN_CTRL_RIGHT) move_word(line_buffer, cursor_col, WORD_RIGHT);
   return settle_cursor();
 }
 
@@ -373,7 +375,7 @@ static int read_command(uint8_t* c) {
   }
   if (auto_advance == 1) {
     if (settings.advance_seconds > 0) wait_seconds(settings.advance_seconds);
-    if (ext_key == 0) ext_key = KEY_DOWN;
+    if (ext_key == 0) ext_key = SCAN_DOWN;
   }
   return STEP_GO_ON;
 }
@@ -388,11 +390,11 @@ static int edit_command(uint8_t* c) {
     *c = CHAR_TAB;
   }
   if (*c == CHAR_CR || *c == CHAR_LF || *c == ' ') *c = put_unit(cursor_offset, *c, under) == 0 ? CHAR_TAB : 0;
-  if (ext_key == KEY_CTRL_DEL && delete_unit(line_start, DELETE_WHOLE_LINE) == 0) {
+  if (ext_key == SCAN_CTRL_DEL && delete_unit(line_start, DELETE_WHOLE_LINE) == 0) {
     prev_mode = -1;
     *c = CHAR_TAB;
   }
-  if (ext_key == KEY_DEL) {
+  if (ext_key == SCAN_DEL) {
     if (delete_unit(cursor_offset, static_cast<unsigned char>(under)) != 0) return STEP_WAIT;
     prev_mode = -1;
     *c = CHAR_TAB;
@@ -420,12 +422,12 @@ static int one_command() {
     goto_bookmark(static_cast<int>(strchr(marks, c) - marks));
     return STEP_READ_LINE;
   }
-  if (ext_key == KEY_CTRL_UP || ext_key == KEY_CTRL_DOWN) {
+  if (ext_key == SCAN_CTRL_UP || ext_key == SCAN_CTRL_DOWN) {
     ProgramMode = MODE_SEARCH;
     search_entry = 1;
   }
   if (ProgramMode != MODE_EDIT) return STEP_LEAVE;
-  if (c == 'H' || ext_key == KEY_F1) {
+  if (c == 'H' || ext_key == SCAN_F1) {
     help_request = 1;
     return STEP_LEAVE;
   }
@@ -434,7 +436,7 @@ static int one_command() {
     announce(compact_display ? MSG_COMPACT_ON : MSG_COMPACT_OFF);
     return STEP_READ_LINE;
   }
-  if ((ext_key == KEY_CTRL_HOME || ext_key == KEY_CTRL_END) && line_cells > settings.cells_per_line) {
+  if ((ext_key == SCAN_CTRL_HOME || ext_key == SCAN_CTRL_END) && line_cells > settings.cells_per_line) {
     cursor_col = settings.cells_per_line;
     return STEP_READ_LINE;
   }

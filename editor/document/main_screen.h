@@ -13,7 +13,8 @@
 // Invariants: between commands the working copy's position is line_start
 // and line_buffer holds the line that starts there, as in the file; the
 // scratch file is empty between commands.
-// Calls: cell entry (map_key, pending_dots, the block marks), the shared
+// Calls: the chord machine (map_key, pending_dots), the line edits (the
+// block marks), the edit screens' helpers, the shared
 // editor state, keyboard, configuration, messages, the position model, the
 // line display, the status line, the braille output, the device keys and
 // the serial driver (serial_rx_count).

@@ -28,7 +28,6 @@ void reset_file_menu() {
 
 namespace {
 
-constexpr int KEY_TAB = 9;
 constexpr int BYTE_CR = DOC_CR;
 constexpr int BYTE_LF = DOC_LF;
 constexpr int BYTE_FF = DOC_FF;
@@ -478,7 +477,7 @@ int run_key(int key) {
     case 'J':
       text_handover();
       return 0;
-    case KEY_TAB:
+    case CHAR_TAB:
     case '0':
       return 1;
     default:

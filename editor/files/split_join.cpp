@@ -17,7 +17,6 @@ void reset_split_join() { cancel_count = 0; }
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
 constexpr int BYTE_LF = DOC_LF;
 constexpr int BYTE_FF = DOC_FF;
 constexpr int BYTE_EOF_MARK = DOC_END_MARK;  // ends a body wherever it stands
@@ -115,7 +114,7 @@ int prompt_output_name(int prompt, int result_msg, FileReplacement* out) {
   if (name[0] == '\0' || names_editor_file(name)) return cancel_command();
   if (!file_missing(name)) {
     show_message(104);
-    if (get_key() != KEY_ENTER) return cancel_command();
+    if (get_key() != CHAR_CR) return cancel_command();
   }
   if (replace_begin(name, 0, nullptr, out) != REPLACE_OK) return cancel_command();
   return PAGES_DONE;

@@ -62,7 +62,7 @@ uint8_t get_key() {
     prev_mode = ProgramMode;
     return 0;
   }
-  if (c == 0x11 || c == 0x1B) ProgramMode = MODE_END;
+  if (c == CHAR_CTRL_Q || c == CHAR_ESC) ProgramMode = MODE_END;
   return static_cast<uint8_t>(c);
 }
 

@@ -14,6 +14,22 @@
 
 #include <cstdint>
 
+#include "platform/console_in.h"
+
+// The keys as every screen reads them: a plain key is its character code, an
+// extended key is 0 with ext_key set to its scan code (SCAN_* of
+// platform/console_in: the one set of scan codes). Plain codes with a
+// meaning of their own:
+enum : uint8_t {
+  CHAR_BACKSPACE = 8,
+  CHAR_TAB = 9,
+  CHAR_LF = 10,      // Ctrl+J (the page break key)
+  CHAR_FF = 12,      // the first byte of a page break in a line text
+  CHAR_CR = 13,      // Enter
+  CHAR_CTRL_Q = 0x11,
+  CHAR_ESC = 27,
+};
+
 // Where console keys come from. The default reads the terminal through
 // platform/console_in; tests install a table of their own.
 struct KeySource {

@@ -194,11 +194,11 @@ TEST_F(PatternEditor, TheKeyThatEndsTheEntryChoosesTheSearch) {
     uint8_t ext;
     std::string pattern;
   } cases[] = {
-      {"Enter searches forward", {{0, "12.14.\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B C "},
-      {"a chord then Enter", {{0, "12\r"}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
-      {"Down searches forward", {{0, "12."}, {0, kDown}}, MODE_SEARCH, KEY_CTRL_DOWN, "B "},
-      {"Up searches backward", {{0, "12."}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
-      {"a chord ended by Up", {{0, "12"}, {0, kUp}}, MODE_SEARCH, KEY_CTRL_UP, "B "},
+      {"Enter searches forward", {{0, "12.14.\r"}}, MODE_SEARCH, SCAN_CTRL_DOWN, "B C "},
+      {"a chord then Enter", {{0, "12\r"}}, MODE_SEARCH, SCAN_CTRL_DOWN, "B "},
+      {"Down searches forward", {{0, "12."}, {0, kDown}}, MODE_SEARCH, SCAN_CTRL_DOWN, "B "},
+      {"Up searches backward", {{0, "12."}, {0, kUp}}, MODE_SEARCH, SCAN_CTRL_UP, "B "},
+      {"a chord ended by Up", {{0, "12"}, {0, kUp}}, MODE_SEARCH, SCAN_CTRL_UP, "B "},
       {"Tab keeps the pattern, no search", {{0, "12.\t"}}, MODE_EDIT, 0, "B "},
       {"Left at column 0 stays, no search", {{0, "12."}, {0, kLeft}, {0, kLeft}, {0, "14.\t"}}, MODE_EDIT, 0, "C "},
       {"space ends the pattern after a blank", {{0, "12.14."}, {0, std::string("\0\x47", 2)}, {0, " \t"}}, MODE_EDIT, 0, "  "},

@@ -54,7 +54,7 @@ TEST_F(Chord, OtherKeysCompleteTheChordAndAreReturned) {
   type({{0, "1"}, {0, std::string("\0\x4b", 2)}});  // Left
   EXPECT_EQ(read_cell(), 0);
   EXPECT_EQ(cell(), "A ");
-  EXPECT_EQ(ext_key, KEY_LEFT);
+  EXPECT_EQ(ext_key, SCAN_LEFT);
 }
 
 TEST_F(Chord, PeriodRepeatsTheLastCellAndNothingAtFirst) {
@@ -167,11 +167,11 @@ TEST_F(Chord, AdjustChordTimeoutSteps) {
     uint8_t key;
     int32_t result;
   } cases[] = {
-      {3000, 10, KEY_PGUP, 2970},  // a hundredth, in whole units of the scale
-      {3000, 10, KEY_PGDN, 3030},
-      {50, 1, KEY_PGUP, 49},       // below 100: one unit of the scale
-      {50, 10, KEY_PGDN, 60},
-      {0, 1, KEY_PGUP, 0},         // never below 0
+      {3000, 10, SCAN_PGUP, 2970},  // a hundredth, in whole units of the scale
+      {3000, 10, SCAN_PGDN, 3030},
+      {50, 1, SCAN_PGUP, 49},       // below 100: one unit of the scale
+      {50, 10, SCAN_PGDN, 60},
+      {0, 1, SCAN_PGUP, 0},         // never below 0
   };
   for (auto& c : cases) {
     settings.chord_timeout = c.timeout;

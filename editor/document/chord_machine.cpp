@@ -1,0 +1,190 @@
+// The chord machine (see chord_machine.h).
+#include "editor/document/chord_machine.h"
+
+#include "common/document_file.h"
+#include "editor/device/device_keys.h"
+#include "editor/document/edit_screen.h"
+#include "editor/ground/configuration.h"
+#include "editor/ground/editor_state.h"
+#include "editor/ground/keyboard.h"
+
+uint8_t chord_dots = 0;
+uint8_t pending_dots = 0;
+LastChord last_chord = {};
+TypedCell entered_cell = {};
+uint8_t pending_break = 0;
+
+void reset_chord_machine() {
+  chord_dots = 0;
+  pending_dots = 0;
+  last_chord = {};
+  entered_cell = {};
+  pending_break = 0;
+}
+
+uint8_t map_key(uint8_t key) {
+  if (key == 0) return 0;
+  pending_dots = 0;
+  int records = key_dictionary_length / KEY_ENTRY_BYTES;
+  if (records > KEY_ENTRIES) records = KEY_ENTRIES;
+  for (int i = 0; i < records; ++i) {
+    const unsigned char* r = key_dictionary + i * KEY_ENTRY_BYTES;
+    if (r[0] == 0) break;
+    if (r[0] != key) continue;
+    if (r[2] == KEY_KIND_DOTS) {
+      pending_dots = r[1];
+      return '0';
+    }
+    return r[1];
+  }
+  return key;
+}
+
+int32_t chord_start(uint8_t dots) {
+  int32_t count = 0;
+  for (int bit = 0; bit < 8; ++bit) count += (dots >> bit) & 1;
+  if (count < 3) count = 3;
+  if (count > 6) count = 6;
+  return (settings.chord_timeout / 10) * count;
+}
+
+static void cell_of_chord(uint8_t dots, TypedCell* out) {
+  *out = {};
+  CellCode code = {};
+  char kana[2] = {0, 0};
+  if (cell_from_dots(cell_table(), dots, &code, kana) == 1) {
+    out->code[0] = code.first;
+    out->code[1] = code.second;
+    out->form[0] = kana[0];
+    out->form[1] = kana[1];
+  }
+}
+
+// The chord timer of one read_cell call: polls counted since the chord's
+// last new dot, from the head start chord_start gives.
+struct ChordTimer {
+  int32_t count;
+  bool running;  // a chord is in progress: the keyboard is polled, not waited for
+};
+
+// How one pass of the polling loop ended.
+enum : int { POLL_AGAIN = 0, POLL_DONE = 1 };
+
+// Reads what the two sources have: a device event (*result its character),
+// a PC key, or, while a chord is running, one poll without a key (*result
+// 0). POLL_AGAIN when nothing was read.
+static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) {
+  // Idle with the device's keys on: poll both sources, so that neither is
+  // starved by a blocking read of the other.
+  bool both = device_keys_on() != 0;
+  if (!timer.running && both && !device_byte_waiting() && !key_waiting()) return POLL_AGAIN;
+  *result = apply_device_key(device_read_key());
+  *device = device_event_arrived();
+  if (*device) {
+    if (device_event.group == DEVICE_GROUP_BRAILLE && device_chord != 0) chord_dots = device_chord;
+    return POLL_DONE;
+  }
+  bool take = true;  // idle on the keyboard alone: get_key waits for a key
+  if (timer.running || both) take = key_waiting() != 0;  // one keyboard poll
+  if (!take && !timer.running) return POLL_AGAIN;
+  *result = map_key(take ? get_key() : 0);
+  if (*result >= 0x1C && *result <= 0x1F) {
+    static const uint8_t arrows[4] = {SCAN_UP, SCAN_DOWN, SCAN_LEFT, SCAN_RIGHT};
+    ext_key = arrows[*result - 0x1C];
+  }
+  return POLL_DONE;
+}
+
+// The time-out and the hold for one key or poll (the time-out on). Returns
+// 1 when the chord is complete by time ("." in *result).
+static int step_timer(ChordTimer* timer, uint8_t* result) {
+  if (chord_dots != 0 && *result == ',') {
+    timer->running = false;  // held: the chord waits for the next key
+    *result = 0;
+    return 0;
+  }
+  ++timer->count;
+  timer->running = true;
+  if (timer->count < settings.chord_timeout) return 0;
+  if (chord_dots != 0) {
+    *result = '.';
+    return 1;
+  }
+  // A time-out without dots completes nothing (it would repeat the last
+  // cell unasked); the timer rests until the next key.
+  timer->running = false;
+  timer->count = 0;
+  return 0;
+}
+
+// A dot key (its dots in pending_dots). Returns 1 when it completes the
+// chord: one of its dots is in the chord already and the time-out is on;
+// its dots then start the next chord.
+static int add_dots(ChordTimer* timer) {
+  if (pending_dots == 0) chord_dots = 0;
+  if ((pending_dots & chord_dots) == 0) {
+    chord_dots |= pending_dots;
+    pending_dots = 0;
+    timer->count = chord_start(chord_dots);
+    return 0;
+  }
+  if (settings.chord_timeout > 0) return 1;
+  pending_dots = 0;  // with the time-out off a repeated dot is ignored
+  return 0;
+}
+
+// The chord becomes entered_cell (the last cell again for "." alone), and
+// a space, CR or LF becomes pending_break.
+static uint8_t finish_chord(uint8_t result) {
+  if (result == '.' && chord_dots == 0) {
+    chord_dots = last_chord.dots;
+    entered_cell = last_chord.cell;
+    return '.';
+  }
+  if (chord_dots != 0) {
+    if (chord_dots == last_chord.dots) {
+      entered_cell = last_chord.cell;
+    } else {
+      cell_of_chord(chord_dots, &entered_cell);
+      last_chord.dots = chord_dots;
+      last_chord.cell = entered_cell;
+    }
+  }
+  if (result == ' ' || result == CHAR_CR || result == CHAR_LF) {
+    pending_break = result;
+    return 0;
+  }
+  return result;
+}
+
+uint8_t read_cell() {
+  ChordTimer timer = {0, false};
+  uint8_t result = 0;
+  entered_cell = {};
+  pending_break = 0;
+  ext_key = 0;
+  chord_dots = 0;
+  if (pending_dots != 0) {
+    chord_dots = pending_dots;
+    pending_dots = 0;
+    timer.running = true;
+    // A chord from the device is complete at once.
+    if (device_event.group == DEVICE_GROUP_BRAILLE) return finish_chord('.');
+  }
+  for (;;) {
+    bool device = false;
+    if (poll_sources(timer, &result, &device) == POLL_AGAIN) continue;
+    if (device) break;
+    if ((ProgramMode != MODE_INPUT && ProgramMode != MODE_SEARCH) || ext_key != 0) break;
+    if (settings.chord_timeout != 0 && step_timer(&timer, &result) == 1) break;
+    if (result == '0') {
+      if (add_dots(&timer) == 1) {
+        result = '.';
+        break;
+      }
+      continue;
+    }
+    if (result != 0) break;
+  }
+  return finish_chord(result);
+}
