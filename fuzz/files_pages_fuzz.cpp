@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/files/file_menu.h"
-#include "editor/files/split_join.h"
+#include "editor/files/page_transforms.h"
 
 namespace {
 

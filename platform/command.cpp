@@ -159,3 +159,60 @@ int command_dir(const char* name) {
   console_printf("%10ld file(s) %14lld bytes\r\n", files, bytes);
   return COMMAND_OK;
 }
+
+namespace {
+
+// The path of batch file name: "./name" in the current directory, else the
+// first directory of PATH that holds it. false when there is none (or no
+// path fits a path field).
+bool find_script(const char* name, std::string* path) {
+  if (file_exists(name)) {
+    *path = std::string("./") + name;
+    return true;
+  }
+  const char* dirs = std::getenv("PATH");
+  while (dirs != nullptr && *dirs != '\0') {
+    const char* end = std::strchr(dirs, ':');
+    size_t length = end != nullptr ? static_cast<size_t>(end - dirs) : std::strlen(dirs);
+    if (length > 0) {
+      std::string candidate = std::string(dirs, length) + "/" + name;
+      if (candidate.size() < static_cast<size_t>(PLATFORM_PATH_CAP) && file_exists(candidate.c_str())) {
+        *path = candidate;
+        return true;
+      }
+    }
+    dirs = end != nullptr ? end + 1 : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
+int command_quote(char* out, int cap, const char* text) {
+  int n = 0;
+  auto put = [&](char c) {
+    if (n + 1 >= cap) return false;
+    out[n++] = c;
+    return true;
+  };
+  if (!put('\'')) return -1;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\'') {
+      if (!put('\'') || !put('\\') || !put('\'') || !put('\'')) return -1;
+    } else if (!put(*p)) {
+      return -1;
+    }
+  }
+  if (!put('\'')) return -1;
+  out[n] = '\0';
+  return 0;
+}
+
+int command_run_script(const char* name) {
+  std::string path;
+  char quoted[4 * PLATFORM_PATH_CAP + 8];
+  if (find_script(name, &path) && command_quote(quoted, sizeof quoted, path.c_str()) == 0) {
+    return command_run((std::string(". ") + quoted).c_str());
+  }
+  return command_run(name);
+}

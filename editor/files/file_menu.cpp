@@ -2,7 +2,6 @@
 #include "editor/files/file_menu.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/document_file.h"
@@ -10,6 +9,7 @@
 #include "editor/display/messages.h"
 #include "editor/document/position.h"
 #include "editor/files/file_copy.h"
+#include "editor/files/page_transforms.h"
 #include "editor/files/split_join.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/keyboard.h"
@@ -28,11 +28,7 @@ void reset_file_menu() {
 
 namespace {
 
-constexpr int BYTE_CR = DOC_CR;
-constexpr int BYTE_LF = DOC_LF;
 constexpr int BYTE_FF = DOC_FF;
-constexpr int INDEX_WIDTH_MAX = 500;     // a numbered first line stays within a line buffer
-constexpr int NUMBER_TEXT_CAP = 16;      // "#" and the digits of a page number
 constexpr int HANDOVER_LINE_CAP = NAME_CAP;
 constexpr const char* HANDOVER_TEXT = "zodisub.txt";
 constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
@@ -54,14 +50,6 @@ int read_typed(char* out, int cap) {
   int n = read_console_line(out, cap);
   if (n < 0) out[0] = '\0';
   return n;
-}
-
-void put_bytes(FILE* out, const char* bytes, size_t n) { std::fwrite(bytes, 1, n, out); }
-
-// Copies the page break's second byte after an FF, if there is one.
-void copy_break_second(FILE* in, FILE* out) {
-  int second = std::getc(in);
-  if (second != EOF) std::putc(second, out);
 }
 
 // Keeps what a command showed in the work area readable: the menu prompt
@@ -349,64 +337,8 @@ void text_handover() {
   }
 }
 
-// The user's zodisub.bat, as the command interpreter of DOS found it: in
-// the current directory, else in the directories of PATH. 0 with its path
-// in out, or -1 when there is none.
-int find_handover_script(char* out, int cap) {
-  if (file_exists(HANDOVER_SCRIPT)) return build_name(out, cap, "./", HANDOVER_SCRIPT);
-  const char* path = std::getenv("PATH");
-  while (path != nullptr && *path != '\0') {
-    const char* end = std::strchr(path, ':');
-    size_t length = end != nullptr ? static_cast<size_t>(end - path) : std::strlen(path);
-    char dir[NAME_CAP];
-    if (length > 0 && length + 1 < sizeof dir) {
-      std::memcpy(dir, path, length);
-      dir[length] = '/';
-      dir[length + 1] = '\0';
-      if (build_name(out, cap, dir, HANDOVER_SCRIPT) == 0 && file_exists(out)) return 0;
-    }
-    path = end != nullptr ? end + 1 : nullptr;
-  }
-  return -1;
-}
-
-// Quotes text for the command interpreter: inside single quotes, each
-// single quote as '\''. 0, or -1 when it does not fit.
-int quote_for_shell(char* out, int cap, const char* text) {
-  int n = 0;
-  auto put = [&](char c) {
-    if (n + 1 >= cap) return false;
-    out[n++] = c;
-    return true;
-  };
-  if (!put('\'')) return -1;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\'') {
-      if (!put('\'') || !put('\\') || !put('\'') || !put('\'')) return -1;
-    } else if (!put(*p)) {
-      return -1;
-    }
-  }
-  if (!put('\'')) return -1;
-  out[n] = '\0';
-  return 0;
-}
-
-// Runs the user's zodisub.bat: the command interpreter reads it as a
-// script of its own (". path"), as COMMAND.COM ran a batch file, so it need
-// not be executable. A missing script is left to the interpreter to report.
-void run_handover_script() {
-  char path[NAME_CAP];
-  char quoted[4 * NAME_CAP + 8];
-  char line[4 * NAME_CAP + 16];
-  if (find_handover_script(path, NAME_CAP) == 0 &&
-      quote_for_shell(quoted, sizeof quoted, path) == 0) {
-    std::snprintf(line, sizeof line, ". %s", quoted);
-    command_run(line);
-  } else {
-    command_run(HANDOVER_SCRIPT);
-  }
-}
+// Runs the user's zodisub.bat as the command interpreter of DOS did.
+void run_handover_script() { command_run_script(HANDOVER_SCRIPT); }
 
 // ---- bookmarks ----------------------------------------------------------------
 
@@ -533,25 +465,6 @@ void file_menu() {
   line_buffer[0] = '\0';
 }
 
-// ---- the commands' algorithms ------------------------------------------------
-
-int parse_page_format(const char* line, int16_t* cells, int16_t* lines) {
-  if (std::strlen(line) != 4) return 0;
-  for (int i = 0; i < 4; ++i) {
-    if (line[i] < '0' || line[i] > '9') return 0;
-  }
-  *cells = static_cast<int16_t>((line[0] - '0') * 10 + (line[1] - '0'));
-  *lines = static_cast<int16_t>((line[2] - '0') * 10 + (line[3] - '0'));
-  return 1;
-}
-
-int32_t goto_target(const char* line, int32_t current_page) {
-  int32_t n = typed_number(line);
-  int32_t target = (n < 0 || line[0] == '+') ? current_page + n : n;
-  target -= 1;
-  return target < 0 ? 0 : target;
-}
-
 int names_text_file(const char* line) {
   if (line[0] != '<') return 0;
   const char* dot = std::strrchr(line, '.');
@@ -561,130 +474,4 @@ int names_text_file(const char* line) {
     if (std::tolower(static_cast<unsigned char>(dot[i])) != ext[i]) return 0;
   }
   return 1;
-}
-
-int32_t find_over_long_lines(FILE* in, int cells_per_line, int32_t lines_per_page,
-                             void (*report)(int32_t page, void* context), void* context) {
-  int32_t limit = cells_per_line < 0 ? 0 : 2 * cells_per_line;  // first byte past the width
-  PageCounter counter;
-  page_counter_start(&counter, lines_per_page);
-  int32_t found = 0;
-  int c = std::getc(in);
-  while (c != EOF) {
-    // One line: its cells up to the first control byte, then its break.
-    int32_t page = counter.page;
-    int32_t bytes = 0;
-    int beyond = 0;
-    for (; c != EOF && c >= 0x20; c = std::getc(in)) {
-      if (bytes >= limit && c > 0x20) beyond = 1;
-      ++bytes;
-    }
-    for (; c != EOF; c = std::getc(in)) {
-      if (c == BYTE_LF || c == BYTE_FF) break;
-    }
-    if (bytes / 2 > cells_per_line && beyond) {
-      ++found;
-      report(page, context);
-    }
-    if (c == EOF) break;
-    page_count_byte(&counter, c);
-    if (c == BYTE_FF) std::getc(in);
-    c = std::getc(in);
-  }
-  return found;
-}
-
-int32_t remove_line_end_blanks(FILE* in, FILE* out) {
-  static const char SPACES[64] = {
-      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  int32_t removed = 0;
-  int32_t spaces = 0;  // spaces read and not yet written
-  auto flush_spaces = [&]() {
-    while (spaces > 0) {
-      int32_t n = spaces < 64 ? spaces : 64;
-      put_bytes(out, SPACES, static_cast<size_t>(n));
-      spaces -= n;
-    }
-  };
-  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
-    if (c == ' ') {
-      ++spaces;
-      continue;
-    }
-    if (c == BYTE_CR || c == BYTE_LF) {
-      // Each pair of spaces right before the break is one blank cell.
-      removed += spaces / 2;
-      spaces %= 2;
-    }
-    flush_spaces();
-    std::putc(c, out);
-    if (c == BYTE_FF) copy_break_second(in, out);
-  }
-  flush_spaces();
-  return removed;
-}
-
-int32_t number_page_lines(FILE* in, FILE* out, int32_t lines_per_page, int index_width,
-                          int32_t first, int digits, int32_t* pages) {
-  if (index_width < 1) index_width = 1;
-  if (index_width > INDEX_WIDTH_MAX) index_width = INDEX_WIDTH_MAX;
-  const int keep = 2 * (index_width - 1);  // bytes of the first line kept
-  char text[LINE_BUFFER_CAP];
-  int32_t n = first;
-  *pages = 0;
-  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
-    // The page's first line: its cells cut or filled to index_width - 1.
-    int length = 0;
-    for (; c != EOF && c >= 0x20; c = std::getc(in)) {
-      if (length < keep) text[length++] = static_cast<char>(c);
-    }
-    if (length % 2 != 0) text[length++] = ' ';
-    while (length < keep) {
-      text[length++] = ' ';
-      text[length++] = ' ';
-    }
-    if (n > 0) {
-      char number[NUMBER_TEXT_CAP];
-      std::snprintf(number, sizeof number, "#%d", static_cast<int>(n));
-      ++n;
-      if (!digits) braille_number(number);
-      for (const char* p = number; *p != '\0'; ++p) {
-        text[length++] = *p;
-        text[length++] = ' ';
-      }
-    }
-    put_bytes(out, text, static_cast<size_t>(length));
-    *pages += 1;
-
-    // The line's break as it was (with anything after a stray control byte).
-    PageCounter counter;
-    page_counter_start(&counter, lines_per_page);
-    int page_ended = 0;
-    for (; c != EOF; c = std::getc(in)) {
-      std::putc(c, out);
-      if (c == BYTE_LF) {
-        page_ended = page_count_byte(&counter, c);
-        break;
-      }
-      if (c == BYTE_FF) {
-        copy_break_second(in, out);
-        page_ended = 1;
-        break;
-      }
-    }
-    if (c == EOF) break;  // the last line of the document had no break
-
-    // The rest of the page, unchanged.
-    while (!page_ended) {
-      c = std::getc(in);
-      if (c == EOF) return n - 1;
-      std::putc(c, out);
-      page_ended = page_count_byte(&counter, c);
-      if (c == BYTE_FF) copy_break_second(in, out);
-    }
-  }
-  return n - 1;
 }

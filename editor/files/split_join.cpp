@@ -17,12 +17,7 @@ void reset_split_join() { cancel_count = 0; }
 
 namespace {
 
-constexpr int BYTE_LF = DOC_LF;
-constexpr int BYTE_FF = DOC_FF;
-constexpr int BYTE_EOF_MARK = DOC_END_MARK;  // ends a body wherever it stands
 constexpr int32_t HEADER_LENGTH = DOC_HEADER_SIZE;
-constexpr int16_t TYPED_MAX = 32767;
-constexpr int16_t TYPED_MIN = -32768;
 
 // Reads one typed line into out; -1 at the end of input.
 int read_typed(char* out, int cap) {
@@ -171,95 +166,6 @@ int32_t work_end() {
 }
 
 }  // namespace
-
-void page_counter_start(PageCounter* counter, int32_t lines_per_page) {
-  counter->page = 0;
-  counter->line = 0;
-  counter->lines_per_page = lines_per_page;
-  counter->page_bytes = 0;
-}
-
-int page_count_byte(PageCounter* counter, int byte) {
-  if (byte == BYTE_LF) {
-    counter->line += 1;
-    if (counter->line != counter->lines_per_page) {
-      counter->page_bytes += 1;
-      return 0;
-    }
-  } else if (byte != BYTE_FF) {
-    counter->page_bytes += 1;
-    return 0;
-  }
-  counter->page += 1;
-  counter->line = 0;
-  counter->page_bytes = 0;
-  return 1;
-}
-
-int32_t typed_number(const char* text) {
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  int negative = 0;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  int32_t value = 0;
-  while (*p >= '0' && *p <= '9') {
-    value = value * 10 + (*p++ - '0');
-    if (value > TYPED_MAX + 1) value = TYPED_MAX + 1;  // held, never wrapped
-  }
-  if (negative) value = -value;
-  if (value > TYPED_MAX) value = TYPED_MAX;
-  if (value < TYPED_MIN) value = TYPED_MIN;
-  return value;
-}
-
-int copy_pages(FILE* in, FILE* out, int32_t lines_per_page, int32_t first, int32_t last,
-               int check_bytes, PageCopy* result) {
-  PageCounter counter;
-  page_counter_start(&counter, lines_per_page);
-  result->bytes = 0;
-  result->ends_with_break = 1;
-  result->bad_byte = -1;
-  int rc = PAGES_DONE;
-  while (last < 0 || counter.page <= last) {
-    int c = std::getc(in);
-    if (c == EOF || c == BYTE_EOF_MARK) break;
-    if (check_bytes && !body_byte_allowed(static_cast<unsigned char>(c))) {
-      result->bad_byte = c;
-      rc = PAGES_BAD_BYTE;
-      break;
-    }
-    int copying = counter.page >= first;
-    page_count_byte(&counter, c);
-    if (c == BYTE_FF) {
-      int second = std::getc(in);  // the break's second byte, written as a space
-      if (copying) {
-        std::putc(BYTE_FF, out);
-        std::putc(' ', out);
-        result->bytes += 2;
-        result->ends_with_break = 1;
-      }
-      if (second == EOF || second == BYTE_EOF_MARK) break;
-    } else if (copying) {
-      std::putc(c, out);
-      result->bytes += 1;
-      result->ends_with_break = (c == BYTE_LF);
-    }
-  }
-  int32_t pages = counter.page - first;
-  if (counter.page >= first && counter.page_bytes > 0) pages += 1;
-  if (pages < 1) pages = 1;
-  if (pages > PAGE_COUNT_MAX) pages = PAGE_COUNT_MAX;
-  result->pages = pages;
-  if (std::ferror(in) || std::fflush(out) != 0 || std::ferror(out)) rc = PAGES_IO_FAILED;
-  return rc;
-}
-
-int find_page_start(FILE* in, int32_t lines_per_page, int32_t page) {
-  // The walk reads large blocks and jumps from break to break by memchr.
-  PageWalk walk;
-  if (walk_to_page(in, std::ftell(in), page, lines_per_page, &walk) != DOC_OK) return 1;
-  return walk.ended;
-}
 
 int file_missing(const char* name) {
   FILE* f = dos_fopen(name, "rb");

@@ -125,4 +125,40 @@ TEST_F(Command, OtherLinesRunThroughTheInterpreter) {
   EXPECT_EQ(read_file(dir_.file("via")), "the line\n");
 }
 
+// A batch file is found along PATH and read by the interpreter, however its
+// folder is named and whether or not it may be executed.
+TEST_F(Command, ScriptsAreFoundAlongThePathAndReadByTheInterpreter) {
+  std::string odd = dir_.file("it's $(touch pwned) dir");
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  std::string mark = dir_.file("ran");
+  write_file(odd + "/zodi-test-script.bat", "echo \"$0\" > '" + mark + "'\n");
+  const char* old_path = std::getenv("PATH");
+  std::string saved = old_path ? old_path : "";
+  setenv("PATH", (dir_.file("nothing-here") + "::" + odd + ":" + saved).c_str(), 1);
+  EXPECT_EQ(command_run_script("zodi-test-script.bat"), COMMAND_OK);
+  EXPECT_NE(read_file(mark), "");
+  EXPECT_FALSE(file_exists(dir_.file("pwned")));
+  EXPECT_NE(command_run_script("no-such-script-of-zodi.bat 2>/dev/null"), COMMAND_OK);
+  setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(CommandQuote, SingleQuotesAroundAndInside) {
+  struct Case {
+    const char* text;
+    const char* quoted;  // nullptr: does not fit in 12 bytes
+  };
+  const Case cases[] = {{"a b", "'a b'"}, {"it's", "'it'\\''s'"}, {"", "''"}, {"$(x)", "'$(x)'"},
+                        {"0123456789", nullptr}};
+  for (const Case& c : cases) {
+    char out[12];
+    int rc = command_quote(out, sizeof out, c.text);
+    if (c.quoted == nullptr) {
+      EXPECT_EQ(rc, -1) << c.text;
+    } else {
+      EXPECT_EQ(rc, 0) << c.text;
+      EXPECT_STREQ(out, c.quoted) << c.text;
+    }
+  }
+}
+
 }  // namespace
