@@ -16,7 +16,12 @@ floors="$*"
 cd "$root"
 
 
-sources=$(find common serial convert dictbuild editor embosser platform -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+# Every source of the suite's own folders (the tools, tests, benches and
+# fuzzers are exempt from rule 3 and are not part of the floors).
+sources=$(for d in */; do
+  case "$d" in tools/ | tests/ | bench/ | fuzz/ | build*/ | data/ | docs/ | cmake/) continue ;; esac
+  find "$d" \( -name '*.cpp' -o -name '*.h' \) -print
+done | sort)
 
 # Every include of our own: "file header", one a line.
 edges=$(for f in $sources; do
