@@ -114,7 +114,7 @@ void load_config(int which) {
   int16_t device_was_on = settings.device_on;
   bool utf8 = file_is_utf8(f);
   while (read_config_line(f, line)) {
-    if (apply_config_line(line, utf8) < 0) show_message(13);
+    if (apply_config_line(line, utf8) < 0) show_message(MSG_FILE_FAILED);
   }
   apply_device_rules(device_was_on);
   std::rewind(f);
@@ -122,7 +122,7 @@ void load_config(int which) {
   while (read_config_line(f, line)) {
     if (std::strncmp(line, "-a=i", 4) == 0) {
       settings.chord_timeout = set_chord_timeout(settings.chord_timeout, line + 3);
-      show_message(18);
+      show_message(MSG_MEASURE_DONE);
       if (!measured) wait_for_line_feed();
       measured = 1;
     } else if (std::strncmp(line, "-a=", 3) == 0) {
@@ -144,9 +144,9 @@ void announce_chord_time(int32_t v, int startup, int device_message_number) {
   braille_number(device_param);
   if (device_message_number == 14) {
     device_message(14);
-    show_formatted(19, shown);
+    show_formatted(MSG_TIMEOUT_SET, shown);
   } else {
-    show_formatted(19, shown);
+    show_formatted(MSG_TIMEOUT_SET, shown);
     device_message(15);
   }
 }
@@ -181,8 +181,8 @@ int32_t set_chord_timeout(int32_t value, const char* text) {
   }
   // Measure: the polls between the user's Enter and the next key.
   device_message(15);
-  show_message(16);
-  show_message(17);
+  show_message(MSG_MEASURE_FIRST);
+  show_message(MSG_MEASURE_SECOND);
   console_flush();
   int32_t v = 0;
   int first = read_console_key();

@@ -54,7 +54,7 @@ int mode_loop() {
       ProgramMode = MODE_EDIT;
     }
     if (help_request == 1) {
-      show_message(1);
+      show_message(MSG_BEFORE_HELP);
       show_help();
       help_request = 0;
     }

@@ -47,18 +47,9 @@ bool argument_is(const char* arg, const char* a, const char* b) {
   return same_text_ignoring_case(arg, a) || same_text_ignoring_case(arg, b);
 }
 
-// Messages of the start-up's failures and of a document that cannot be
-// written.
-enum : int {
-  MSG_NOT_OPENED = 13,
-  MSG_FILE_REASON = 176,       // format: s, the file's name; s, why it failed
-  MSG_READ_ONLY_FORCED = 177,  // the document cannot be written: opened read-only
-  MSG_NOT_A_FILE = 178,        // the reason for a name that is a folder or a device
-};
-
 // A start-up failure: message 13 and the mode ends.
 int fail() {
-  show_message(MSG_NOT_OPENED);
+  show_message(MSG_FILE_FAILED);
   ProgramMode = MODE_END;
   return -1;
 }
@@ -114,8 +105,8 @@ int start_up(int argc, char** argv) {
   char name[NAME_CAP];
   if (build_name(name, NAME_CAP, prog_base, "kgs") != 0) return fail();
   if (open_device_messages(name) != 0) return fail_on(name);
-  show_message(12);
-  show_message(90);
+  show_message(MSG_START_FIRST_LINE);
+  show_message(MSG_START_SECOND_LINE);
   check_terminal_at_start();
 
   int failed = 0;
@@ -170,8 +161,8 @@ int start_up(int argc, char** argv) {
   // document gets it with the first save.
   if (file_length(doc_file) == 0) (void)write_back(0);
   char shown[2 * NAME_CAP];
-  show_formatted(80, console_name_text(document_name, shown, sizeof shown));
-  show_message(read_only ? 81 : 82);
+  show_formatted(MSG_DOCUMENT_OPENED, console_name_text(document_name, shown, sizeof shown));
+  show_message(read_only ? MSG_OPENED_READ_ONLY : MSG_OPENED_WRITABLE);
   if (check_work_body() != WORK_OK) return -1;
   locate_offset(resume_position);
 
@@ -184,11 +175,11 @@ int start_up(int argc, char** argv) {
 int end_of_editing() {
   resume_position = static_cast<int32_t>(std::ftell(work_file));
   (void)update_work_page_count();
-  show_message(121);
+  show_message(MSG_EDITING_ENDS);
   if (read_only) return 1;
   if (compare_files(work_file, doc_file) != 1) return 1;
   device_message(2);
-  show_message(9);
+  show_message(MSG_END_ASK);
   uint8_t key = get_any_key();
   if (key == CHAR_CR) {
     if (write_back(1) != WORK_OK) {
@@ -199,12 +190,12 @@ int end_of_editing() {
       return 0;
     }
     device_message(3);
-    show_message(8);
+    show_message(MSG_SAVED);
     wait_seconds(1);
     return 1;
   }
   if (key == CHAR_ESC) {
-    show_message(10);
+    show_message(MSG_CHANGES_DROPPED);
     return 1;
   }
   ProgramMode = MODE_EDIT;
@@ -226,7 +217,7 @@ int shut_down() {
     wait_seconds(1);
     device_close();
   }
-  show_message(0);
+  show_message(MSG_ENDED);
   if (scratch_file) {
     close_file(&scratch_file);
     char name[NAME_CAP];
@@ -271,8 +262,8 @@ int run_editor(int argc, char** argv) {
   if (build_name(name, NAME_CAP, prog_base, "zdj") == 0 &&
       file_lock_take(name, 1, &work_lock) == LOCK_BUSY) {
     // Another editor runs on this kit: leave everything to it.
-    show_message(13);
-    show_message(0);
+    show_message(MSG_FILE_FAILED);
+    show_message(MSG_ENDED);
     close_messages();
     console_flush();
     return EXIT_NOT_DONE;

@@ -20,18 +20,6 @@
 namespace {
 
 
-// Message numbers of this screen.
-enum : int {
-  MSG_TITLE = 5, MSG_TIMEOUT_SET = 19, MSG_PROMPT = 21, MSG_AFTER_KEY = 22,
-  MSG_TIMEOUT_ASK = 26, MSG_TIMEOUT_KEPT = 27, MSG_ADVANCE_ASK = 28, MSG_ADVANCE_SET = 29,
-  MSG_LINES_ASK = 36, MSG_LINES_SET = 37, MSG_CELLS_ASK = 38, MSG_CELLS_SET = 39,
-  MSG_SUMMARY = 40, MSG_DEVICE_OFF = 63, MSG_DEVICE_ON = 64, MSG_KEYS_ON = 65, MSG_KEYS_OFF = 66,
-  MSG_CONFIG_WRITTEN = 179,   // format: s, the configuration file's name
-  MSG_CONFIG_FAILED = 180,    // format: s, the name; s, the reason
-  MSG_CONFIG_TOO_LARGE = 181, // the reason when the file is too large to rewrite
-  MSG_WIDTH_ASK = 182,        // format: d, the display's cells now
-  MSG_WIDTH_SET = 183,        // format: d, the display's cells set
-};
 enum : int { DEVMSG_END = 1, DEVMSG_SETTINGS = 8, DEVMSG_TIMEOUT = 14, DEVMSG_ADVANCE = 16 };
 
 // A setting switched by a letter: upper case sets 1 (message on), lower
@@ -43,12 +31,12 @@ struct Switch {
   int off_message;
 };
 constexpr Switch switches[] = {
-    {'B', &EditorSettings::backup_on_save, 30, 31},
-    {'D', &EditorSettings::announce_edits, 32, 33},
-    {'E', &EditorSettings::show_text, 61, 62},
-    {'G', &EditorSettings::latin_letters, 138, 139},
-    {'Y', &EditorSettings::dot_layout, 140, 141},
-    {'J', &EditorSettings::kanji_lookup, 150, 151},
+    {'B', &EditorSettings::backup_on_save, MSG_BACKUP_ON, MSG_BACKUP_OFF},
+    {'D', &EditorSettings::announce_edits, MSG_ANNOUNCE_ON, MSG_ANNOUNCE_OFF},
+    {'E', &EditorSettings::show_text, MSG_TEXT_ON, MSG_TEXT_OFF},
+    {'G', &EditorSettings::latin_letters, MSG_LATIN_ON, MSG_LATIN_OFF},
+    {'Y', &EditorSettings::dot_layout, MSG_COLUMN_DOTS, MSG_PLAIN_DOTS},
+    {'J', &EditorSettings::kanji_lookup, MSG_KANJI_ON, MSG_KANJI_OFF},
 };
 
 // Summary lines of a setting: the first message when it is 1, else the second.
@@ -153,39 +141,39 @@ void show_summary() {
   show_message(MSG_AFTER_KEY);
   auto either = [](int16_t value, int on, int off) { show_message(value == 1 ? on : off); };
   if (settings.device_on == 0) {
-    show_message(67);
+    show_message(MSG_SUMMARY_NO_DEVICE);
   } else {
-    show_message(68);
-    either(settings.device_keys, 69, 70);
-    either(settings.dot_layout, 144, 145);
-    either(settings.show_text, 71, 72);
+    show_message(MSG_SUMMARY_DEVICE);
+    either(settings.device_keys, MSG_SUMMARY_KEYS_ON, MSG_SUMMARY_KEYS_OFF);
+    either(settings.dot_layout, MSG_SUMMARY_COLUMN_DOTS, MSG_SUMMARY_PLAIN_DOTS);
+    either(settings.show_text, MSG_SUMMARY_TEXT_ON, MSG_SUMMARY_TEXT_OFF);
   }
-  either(settings.latin_letters, 142, 143);
-  either(settings.kanji_lookup, 152, 153);
+  either(settings.latin_letters, MSG_SUMMARY_LATIN_ON, MSG_SUMMARY_LATIN_OFF);
+  either(settings.kanji_lookup, MSG_SUMMARY_KANJI_ON, MSG_SUMMARY_KANJI_OFF);
   if (settings.chord_timeout == 0)
-    show_message(46);
+    show_message(MSG_SUMMARY_NO_TIMEOUT);
   else
-    show_formatted(47, shown_timeout());
-  show_formatted(48, static_cast<int>(settings.advance_seconds));
+    show_formatted(MSG_SUMMARY_TIMEOUT, shown_timeout());
+  show_formatted(MSG_SUMMARY_ADVANCE, static_cast<int>(settings.advance_seconds));
   static const SummaryLine flags[] = {
-      {&EditorSettings::keep_log, 49, 50},
-      {nullptr, 51, 52},  // read_only lives in the editor state
-      {&EditorSettings::backup_on_save, 53, 54},
-      {&EditorSettings::insert_mode, 55, 56},
-      {&EditorSettings::announce_edits, 57, 58},
+      {&EditorSettings::keep_log, MSG_SUMMARY_LOG_ON, MSG_SUMMARY_LOG_OFF},
+      {nullptr, MSG_SUMMARY_READ_ONLY, MSG_SUMMARY_WRITABLE},  // read_only lives in the editor state
+      {&EditorSettings::backup_on_save, MSG_SUMMARY_BACKUP_ON, MSG_SUMMARY_BACKUP_OFF},
+      {&EditorSettings::insert_mode, MSG_SUMMARY_INSERT, MSG_SUMMARY_OVERWRITE},
+      {&EditorSettings::announce_edits, MSG_SUMMARY_ANNOUNCE_ON, MSG_SUMMARY_ANNOUNCE_OFF},
   };
   for (const SummaryLine& f : flags)
     either(f.field ? settings.*f.field : read_only, f.on_message, f.off_message);
-  show_formatted(59, static_cast<int>(settings.lines_per_page),
+  show_formatted(MSG_SUMMARY_PAGE_FORMAT, static_cast<int>(settings.lines_per_page),
                  static_cast<int>(settings.cells_per_line));
-  show_formatted(60, document_name);
+  show_formatted(MSG_SUMMARY_DOCUMENT, document_name);
 }
 
 // W: the settings in force into the configuration file, for the next start.
 void write_settings() {
   char name[NAME_CAP];
   if (build_name(name, NAME_CAP, prog_base, "cfg") != 0) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return;
   }
   int rc = write_config(name);
@@ -275,15 +263,15 @@ uint8_t next_key() {
 // key has come, not before it is read.
 void edit_settings() {
   device_message(DEVMSG_SETTINGS);
-  show_message(MSG_TITLE);
+  show_message(MSG_SETTINGS_TITLE);
   clear_lines(3, 22);
-  show_message(MSG_PROMPT);
+  show_message(MSG_MENU_PROMPT);
   for (;;) {
     uint8_t key = next_key();
     if (key == CHAR_TAB) ProgramMode = MODE_EDIT;
     if (ProgramMode != MODE_SETTINGS) break;
     clear_lines(3, 22);
-    show_message(MSG_PROMPT);
+    show_message(MSG_MENU_PROMPT);
     show_message(MSG_AFTER_KEY);
     if (!act(key)) break;
   }

@@ -76,7 +76,7 @@ static int save_as_asked() {
 int write_back(int with_backup) {
   if (with_backup && settings.backup_on_save == 1 && !page_count_stale) make_backup();
   if (save_as_asked() != WORK_OK) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return WORK_FAILED;
   }
   return WORK_OK;
@@ -88,9 +88,9 @@ void save_document() {
   (void)update_work_page_count();
   std::fseek(work_file, keep, SEEK_SET);
   if (save_as_asked() != WORK_OK) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
   } else {
-    show_message(8);
+    show_message(MSG_SAVED);
   }
   std::fseek(work_file, keep, SEEK_SET);
   message_pending = 1;
@@ -105,7 +105,7 @@ FILE* open_or_create(const char* name, int create) {
 int open_document() {
   static char line[2 * NAME_CAP];
   device_message(4);
-  show_message(7);
+  show_message(MSG_OPEN_ASK);
   int n = read_console_line(line, sizeof line);
   if (n <= 0) return 1;
   char* option = std::strchr(line, ' ');
@@ -113,28 +113,28 @@ int open_document() {
   int16_t new_read_only = option && (same_text_ignoring_case(option, "-R") ||
                                      same_text_ignoring_case(option, "/R"));
   if (line[0] == '\0' || std::strlen(line) >= static_cast<size_t>(NAME_CAP)) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return 0;
   }
   // The trial open: the old document stays in use until the new one is open.
   FILE* next = open_or_create(line, 1);
   if (next == nullptr) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return 0;
   }
   if (set_text(document_name, NAME_CAP, line) != 0) {
     std::fclose(next);
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return 0;
   }
   read_only = new_read_only;
   if (doc_file) std::fclose(doc_file);
   doc_file = next;
-  if (copy_file(doc_file, work_file) != FILE_COPY_OK) show_message(13);
+  if (copy_file(doc_file, work_file) != FILE_COPY_OK) show_message(MSG_FILE_FAILED);
   std::rewind(work_file);
   if (check_work_header() != WORK_OK) return -1;
-  show_formatted(80, document_name);
-  show_message(read_only ? 81 : 82);
+  show_formatted(MSG_DOCUMENT_OPENED, document_name);
+  show_message(read_only ? MSG_OPENED_READ_ONLY : MSG_OPENED_WRITABLE);
   if (check_work_body() != WORK_OK) return -1;
   locate_offset(BODY_START);
   line_start = BODY_START;
@@ -146,7 +146,7 @@ int check_work_header() {
   HeaderCheck hc;
   int rc = check_header(work_file, settings.cells_per_line, settings.lines_per_page, &hc);
   if (rc != DOC_OK) {
-    show_message(14);
+    show_message(MSG_BAD_HEADER);
     refuse_working_copy();
     return WORK_REFUSED;
   }
@@ -159,7 +159,7 @@ int check_work_header() {
 int check_work_body() {
   BodyCheck bc;
   if (check_body(work_file, &bc) != DOC_OK) {
-    show_formatted(15, bc.refused_byte);
+    show_formatted(MSG_BAD_BODY_BYTE, bc.refused_byte);
     refuse_working_copy();
     return WORK_REFUSED;
   }

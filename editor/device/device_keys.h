@@ -124,7 +124,6 @@ void flush_any_key(int wait_first);
 // 1,024-byte rings, FIFO). A display_width outside 1..DISPLAY_WIDTH_MAX
 // cannot show a window, so the link is then not opened; the caller says why
 // (message MSG_DISPLAY_WIDTH_REFUSED with the width).
-constexpr int MSG_DISPLAY_WIDTH_REFUSED = 154;
 enum : int {
   DEVOPEN_OK = 0,           // the port is open
   DEVOPEN_BAD_WIDTH = 1,    // display_width out of range: refused

@@ -305,7 +305,7 @@ void show_help() {
   int mode = ProgramMode;
   if (mode > 0) {
     clear_lines(4, 22);
-    show_message(91);
+    show_message(MSG_HELP_HEADING);
   }
   device_help(0);
   if (catalogue.file) {
@@ -324,10 +324,10 @@ void show_help() {
   }
   device_help(1);
   device_message(11);
-  show_message(92);
+  show_message(MSG_HELP_END);
   flush_any_key(1);
   clear_lines(4, 22);
-  show_message(93);
+  show_message(MSG_HELP_CLOSED);
 }
 
 void device_help(int interactive) {

@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <type_traits>
 
+// The messages' names (MSG_...), written at build time from
+// data/zodi.msg.names and checked against the catalogue.
+#include "editor/display/message_names.h"
+
 constexpr int CATALOGUE_LINE_CAP = 512;   // a catalogue line: at most 511 characters
 constexpr int DEVICE_LINE_CAP = 256;      // a device line: at most 255 characters
 constexpr int DEVICE_TEXT_CAP = 256;      // device text buffer and device_param

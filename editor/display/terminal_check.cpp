@@ -8,12 +8,6 @@
 
 namespace {
 
-enum : int {
-  MSG_TERMINAL_SMALL = 184,  // format: d columns, d rows
-  MSG_TERMINAL_ENOUGH = 185,
-  MSG_KEY_TO_START = 186,
-};
-
 int told_small = 0;  // 1 while the terminal was last told too small
 
 // 1 when the terminal says its size and it is smaller than the screen (the

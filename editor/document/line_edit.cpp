@@ -86,7 +86,7 @@ void move_marks_deleted(int32_t from, int32_t to, int joins, int whole_line) {
 static int park_tail() {
   if (tail_parked || read_only) return 0;
   if (save_tail(rest_offset) != 0) {
-    announce(MSG_FILE_NOT_WRITTEN);
+    announce(MSG_WRITE_FAILED);
     return 1;
   }
   rewind(scratch_file);
@@ -132,7 +132,7 @@ int insert_in_line() {
   if (read_only) {
     entered_cell = {};
     pending_break = 0;
-    announce(MSG_READ_ONLY_REFUSED);
+    announce(MSG_READ_ONLY);
     return 1;
   }
   int gained = cells_gained();
@@ -330,7 +330,7 @@ static bool write_in_place() {
   if (fflush(work_file) != 0) ok = false;
   if (!ok) {
     clearerr(work_file);
-    announce(MSG_FILE_NOT_WRITTEN);
+    announce(MSG_WRITE_FAILED);
   }
   return ok;
 }
@@ -354,7 +354,7 @@ bool write_line_back() {
     clearerr(work_file);
     truncate_at(work_file, line_start);
     fseek(scratch_file, parked, SEEK_SET);
-    show_message(MSG_FILE_NOT_WRITTEN);
+    show_message(MSG_WRITE_FAILED);
     return false;
   }
   truncate_at(scratch_file, 0);

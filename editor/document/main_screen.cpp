@@ -40,7 +40,7 @@ static void count_line_down(bool page_break) {
 
 int put_unit(int32_t offset, uint8_t unit, char at) {
   if (read_only) {
-    announce(MSG_READ_ONLY_REFUSED);
+    announce(MSG_READ_ONLY);
     return 1;
   }
   bool overwrite = settings.insert_mode == 0 && is_cell_char(static_cast<char>(unit)) && is_cell_char(at);
@@ -151,7 +151,7 @@ static int copy_rest(FILE* from, FILE* to) {
 
 void copy_block() {
   if (read_only) {
-    announce(MSG_READ_ONLY_REFUSED);
+    announce(MSG_READ_ONLY);
     return;
   }
   if (block_start < BODY_START || block_end < BODY_START) return;
@@ -175,7 +175,7 @@ void copy_block() {
   if (failed != 0) {
     // The scratch file keeps the block and the tail; nothing more is moved.
     fseek(work_file, line_start, SEEK_SET);
-    announce(MSG_FILE_NOT_WRITTEN);
+    announce(MSG_WRITE_FAILED);
     return;
   }
   truncate_at(scratch_file, 0);

@@ -227,7 +227,7 @@ static void go_to_match(int32_t x, int32_t match_line) {
 
 // No match: message 124, and the cursor stays where it was.
 static void search_failed(int32_t S, int16_t k) {
-  show_message(124);
+  show_message(MSG_NOT_FOUND);
   std::fseek(work_file, S + 2 * k, SEEK_SET);
   locate_offset(S + 2 * k);
   cursor_col = k;

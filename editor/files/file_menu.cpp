@@ -34,16 +34,14 @@ constexpr const char* HANDOVER_TEXT = "zodisub.txt";
 constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
 constexpr const char* NONE_TEXT = "\x82\xc8\x82\xb5";  // "nashi" (none) in Shift-JIS
 
-// Messages added for the menu.
-constexpr int MSG_HANDOVER_FAILED = 159;  // zodisub.txt could not be created or written
-constexpr int MSG_BACK_TO_MENU = 160;     // press a key to come back to the menu
 
 // The bookmark keys and the message each one shows.
 struct BookmarkKey {
   int key;
   int message;
 };
-constexpr BookmarkKey BOOKMARK_KEYS[BOOKMARK_COUNT] = {{'[', 129}, {']', 130}, {'{', 133}, {'}', 134}};
+constexpr BookmarkKey BOOKMARK_KEYS[BOOKMARK_COUNT] = {
+    {'[', MSG_BOOKMARK_1_SET}, {']', MSG_BOOKMARK_2_SET}, {'{', MSG_BOOKMARK_3_SET}, {'}', MSG_BOOKMARK_4_SET}};
 
 // Reads one typed line; an empty line at the end of input.
 int read_typed(char* out, int cap) {
@@ -64,7 +62,7 @@ void wait_before_prompt() {
 void after_page_command() {
   if (cancel_count == 0) device_message(11);
   cancel_count = 0;
-  show_message(110);
+  show_message(MSG_PAGES_ANY_KEY);
   get_any_key();
   std::fseek(work_file, line_start, SEEK_SET);
 }
@@ -73,8 +71,8 @@ void after_page_command() {
 
 void prepare_copy() {
   device_message(18);
-  show_formatted(113, document_name);
-  show_message(114);
+  show_formatted(MSG_COPY_ASK, document_name);
+  show_message(MSG_COPY_SECOND_LINE);
   char destination[NAME_CAP];
   if (read_typed(destination, NAME_CAP) < 0) return;  // input has ended: copy nothing
   menu_command.kind = MENU_RUN_COPY;
@@ -120,7 +118,7 @@ void page_format() {
 
 void goto_page() {
   device_message(20);
-  show_message(128);
+  show_message(MSG_GOTO_PAGE_ASK);
   long noted = std::ftell(work_file);
   locate_offset(static_cast<int32_t>(noted));
   int32_t current = page_no + 1;
@@ -139,7 +137,7 @@ void goto_page() {
 // has been shown.
 int numbering_allowed() {
   if (line_no != 0) {
-    show_message(135);
+    show_message(MSG_NUMBER_FIRST_LINE_ONLY);
     device_message(22);
     return 0;
   }
@@ -152,21 +150,21 @@ int numbering_allowed() {
 
 void number_pages() {
   device_message(13);
-  show_message(117);
+  show_message(MSG_NUMBER_FROM_ASK);
   char line[TYPED_NUMBER_CAP];
   if (read_typed(line, sizeof line) < 0) return;  // input has ended: number nothing
   int32_t n = 0;
   if (line[0] == '\0') {
     n = page_no + 1;
-    show_formatted(132, static_cast<int>(n));
+    show_formatted(MSG_NUMBER_FROM, static_cast<int>(n));
   } else {
     n = typed_number(line);
   }
   if (n < 0) {
     // A negative number would only cut every first line from here to the
     // end: take it as a cancel.
-    show_message(101);
-    show_message(120);
+    show_message(MSG_CANCELLED);
+    show_message(MSG_NUMBER_ANY_KEY);
     get_any_key();
     return;
   }
@@ -203,11 +201,11 @@ void number_pages() {
       braille_number(device_param);
       device_message(13);
     }
-    show_formatted(118, static_cast<int>(last));
+    show_formatted(MSG_NUMBERED_TO, static_cast<int>(last));
   } else {
-    show_message(119);
+    show_message(MSG_NOT_NUMBERED);
   }
-  show_message(120);
+  show_message(MSG_NUMBER_ANY_KEY);
   get_any_key();
 }
 
@@ -230,7 +228,7 @@ void document_report() {
   locate_offset(-1);
   BodyPosition end{page_no, line_no, 2L * cursor_col};
   int32_t pages = page_count_at_end(&end);
-  show_formatted(126, document_name, static_cast<int>(settings.cells_per_line),
+  show_formatted(MSG_REPORT, document_name, static_cast<int>(settings.cells_per_line),
                  static_cast<int>(settings.lines_per_page), static_cast<int>(pages));
   std::fseek(work_file, BODY_START, SEEK_SET);
   ReportState state{-1};
@@ -260,7 +258,7 @@ void remove_blanks() {
     truncate_at(scratch_file, 0);
     show_message(MSG_WRITE_FAILED);
   } else {
-    show_formatted(136, static_cast<long>(count));
+    show_formatted(MSG_BLANKS_REMOVED, static_cast<long>(count));
     std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
     braille_number(device_param);
     device_message(23);
@@ -306,8 +304,8 @@ int write_handover_text(FILE* text) {
 }
 
 void text_handover() {
-  show_message(146);
-  show_message(147);
+  show_message(MSG_HANDOVER_ASK);
+  show_message(MSG_HANDOVER_SECOND_LINE);
   // The text is written beside the old one and renamed over it once whole
   // (a link planted at its name is replaced, never written through).
   char name[NAME_CAP];
@@ -330,10 +328,10 @@ void text_handover() {
     return;
   }
   if (length > 0) {
-    show_message(148);
+    show_message(MSG_HANDOVER_RUN);
     menu_command.kind = MENU_RUN_SCRIPT;
   } else {
-    show_message(149);
+    show_message(MSG_HANDOVER_NOTHING);
   }
 }
 
@@ -368,7 +366,7 @@ int run_key(int key) {
       help_request = 1;
       return 0;
     case ' ':
-      show_message(112);
+      show_message(MSG_MENU_COMMANDS);
       device_message(17);
       wait_before_prompt();
       return 0;
@@ -439,13 +437,13 @@ void run_menu_command() {
 
 void file_menu() {
   device_message(9);
-  show_message(6);
+  show_message(MSG_FILES_TITLE);
   while (ProgramMode == MODE_FILES && help_request == 0) {
     clear_lines(3, 22);
-    show_message(21);
+    show_message(MSG_MENU_PROMPT);
     int key = std::toupper(get_key());
     clear_lines(4, 22);
-    show_message(22);
+    show_message(MSG_AFTER_KEY);
     line_buffer[0] = '\0';
     reset_file_menu();
     // A key that switched the mode itself (F2 to F8, Esc) has been read by

@@ -39,7 +39,7 @@ int parse_log_line(char* line) {
     ro = 1;
   }
   if (set_text(document_name, NAME_CAP, line) != 0) {
-    show_message(13);
+    show_message(MSG_FILE_FAILED);
     return 1;
   }
   if (ro) read_only = 1;

@@ -43,7 +43,7 @@ int cancel_command() {
   device_param[0] = '\0';
   ++cancel_count;
   device_message(10);
-  show_message(101);
+  show_message(MSG_CANCELLED);
   return PAGES_CANCELLED;
 }
 
@@ -60,20 +60,20 @@ int prompt_page(int prompt, int32_t* page) {
 // The first and last page prompts; the pages come back counted from 0.
 int prompt_page_range(int device_msg, int32_t* first, int32_t* last) {
   device_message(device_msg);
-  if (prompt_page(94, first) < 0) return cancel_command();
+  if (prompt_page(MSG_FIRST_PAGE_ASK, first) < 0) return cancel_command();
   if (*first == 0) {
     *first = 1;
-    show_message(95);
+    show_message(MSG_FIRST_PAGE_ONE);
   }
   set_device_pages(*first, -1);
   *first -= 1;
   if (*first < 0) return cancel_command();
 
   device_message(device_msg);
-  if (prompt_page(96, last) < 0) return cancel_command();
+  if (prompt_page(MSG_LAST_PAGE_ASK, last) < 0) return cancel_command();
   if (*last == 0) {
     *last = 1;
-    show_formatted(97, static_cast<int>(*last));
+    show_formatted(MSG_LAST_PAGE_IS, static_cast<int>(*last));
   }
   set_device_pages(*first + 1, *last);
   *last -= 1;
@@ -108,7 +108,7 @@ int prompt_output_name(int prompt, int result_msg, FileReplacement* out) {
   }
   if (name[0] == '\0' || names_editor_file(name)) return cancel_command();
   if (!file_missing(name)) {
-    show_message(104);
+    show_message(MSG_OVERWRITE_ASK);
     if (get_key() != CHAR_CR) return cancel_command();
   }
   if (replace_begin(name, 0, nullptr, out) != REPLACE_OK) return cancel_command();
@@ -206,7 +206,7 @@ void insert_pages() {
   if (prompt_page_range(5, &first, &last) != PAGES_DONE) return;
 
   char name[NAME_CAP];
-  show_message(98);
+  show_message(MSG_INSERT_NAME_ASK);
   if (read_typed(name, NAME_CAP) < 0 || name[0] == '\0') {
     cancel_command();
     return;
@@ -219,7 +219,7 @@ void insert_pages() {
   int32_t source_lines = source_lines_per_page(source);
   if (source_lines < 0) {
     std::fclose(source);
-    show_message(14);
+    show_message(MSG_BAD_HEADER);
     cancel_command();
     return;
   }
@@ -239,7 +239,7 @@ void insert_pages() {
   }
   if (rc != PAGES_DONE) {
     truncate_at(scratch_file, 0);
-    if (rc == PAGES_BAD_BYTE) show_formatted(15, copy.bad_byte);
+    if (rc == PAGES_BAD_BYTE) show_formatted(MSG_BAD_BODY_BYTE, copy.bad_byte);
     if (rc == PAGES_IO_FAILED) show_message(MSG_WRITE_FAILED);
     cancel_command();
     std::fseek(work_file, insertion, SEEK_SET);
@@ -247,8 +247,8 @@ void insert_pages() {
   }
 
   if (save_tail(insertion) != 0 || restore_tail(insertion) != 0) show_message(MSG_WRITE_FAILED);
-  show_formatted(99, static_cast<long>(copy.bytes));
-  show_message(100);
+  show_formatted(MSG_BYTES_INSERTED, static_cast<long>(copy.bytes));
+  show_message(MSG_PAGES_DONE);
   locate_offset(insertion);
   line_start = insertion;
 }
@@ -259,7 +259,7 @@ void write_pages() {
   int32_t last = 0;
   if (prompt_page_range(6, &first, &last) != PAGES_DONE) return;
   FileReplacement out;
-  if (prompt_output_name(102, 103, &out) != PAGES_DONE) return;
+  if (prompt_output_name(MSG_WRITE_NAME_ASK, 103, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
   int rc = copy_header(out.out);
@@ -274,8 +274,8 @@ void write_pages() {
     report_write_failure();
     return;
   }
-  show_formatted(105, static_cast<long>(copy.bytes));
-  show_message(100);
+  show_formatted(MSG_BYTES_WRITTEN, static_cast<long>(copy.bytes));
+  show_message(MSG_PAGES_DONE);
 }
 
 void split_document() {
@@ -287,13 +287,13 @@ void split_document() {
   }
   device_message(7);
   int32_t split_page = 0;
-  if (prompt_page(106, &split_page) < 0) {
+  if (prompt_page(MSG_SPLIT_PAGE_ASK, &split_page) < 0) {
     cancel_command();
     return;
   }
   if (split_page == 0) {
     split_page = 1;
-    show_message(107);
+    show_message(MSG_SPLIT_PAGE_ONE);
   }
   set_device_pages(split_page, -1);
   split_page -= 1;
@@ -303,7 +303,7 @@ void split_document() {
   }
   device_message(7);
   FileReplacement out;
-  if (prompt_output_name(108, 109, &out) != PAGES_DONE) return;
+  if (prompt_output_name(MSG_SPLIT_NAME_ASK, 109, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
   int32_t split_point = HEADER_LENGTH;
@@ -330,6 +330,6 @@ void split_document() {
   }
   locate_offset(split_point);
   line_start = split_point;
-  show_formatted(105, static_cast<long>(copy.bytes));
-  show_message(100);
+  show_formatted(MSG_BYTES_WRITTEN, static_cast<long>(copy.bytes));
+  show_message(MSG_PAGES_DONE);
 }

@@ -33,12 +33,6 @@ constexpr int NUMBER_NAME_ROOM = 8;
 constexpr int TYPED_NAME_CAP = NAME_CAP - NUMBER_NAME_ROOM;
 constexpr int32_t NUMBER_NAME_LIMIT = 99999;  // the highest number tried
 
-// Added message: a file could not be written completely (full disk, a
-// device that refuses writes); what had been there before is kept.
-constexpr int MSG_WRITE_FAILED = 157;
-// A change refused because the document is read-only.
-constexpr int MSG_READ_ONLY = 158;
-
 extern int16_t cancel_count;
 
 void reset_split_join();

@@ -11,9 +11,15 @@
 //   - help sections 0 to 8 exist;
 //   - every line converts to code page 932.
 //
+// With --names it writes instead the header of the messages' names (one
+// enumerator a name) from the names list, after checking that every line of
+// the list is a number and a name "MSG_...", that the catalogue has a
+// message of that number, and that no number or name is listed twice.
+//
 // usage: zodi-msgtool SOURCE FORMATS OUTPUT [HIGHEST]
 //        zodi-msgtool --text SOURCE OUTPUT   (only the conversion, for the
 //                                             kit's other text files)
+//        zodi-msgtool --names SOURCE NAMES HEADER
 #include <iconv.h>
 
 #include <cerrno>
@@ -95,7 +101,98 @@ bool to_cp932(iconv_t cd, const std::string& in, std::string* out) {
   return true;
 }
 
+// The source's lines, "\e" expanded; false when it cannot be read.
+bool read_lines(const char* source, std::vector<Line>* lines) {
+  std::ifstream f(source, std::ios::binary);
+  if (!f) return false;
+  std::string line;
+  int number = 0;
+  while (std::getline(f, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->push_back(Line{number, expand_escapes(line)});
+  }
+  return true;
+}
+
+// The number of messages in section 99, counted as the editor counts them
+// (comment lines skipped); -1 when there is no section 99.
+int message_count(const std::vector<Line>& lines) {
+  int count = -1;
+  for (const Line& l : lines) {
+    if (!l.text.empty() && l.text[0] == ';') continue;
+    if (count < 0) {
+      if (!l.text.empty() && l.text[0] == '#' && section_of(l.text) == 99) count = 0;
+      continue;
+    }
+    ++count;
+  }
+  return count;
+}
+
+bool is_message_name(const std::string& name) {
+  if (name.size() <= 4 || name.compare(0, 4, "MSG_") != 0) return false;
+  for (char c : name) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// The names list checked against the catalogue and written as a header.
+int write_names(const char* source, const char* names_path, const char* header) {
+  std::vector<Line> lines;
+  if (!read_lines(source, &lines)) {
+    std::fprintf(stderr, "msgtool: cannot read %s\n", source);
+    return 1;
+  }
+  int count = message_count(lines);
+  std::ifstream f(names_path);
+  if (!f) {
+    std::fprintf(stderr, "msgtool: cannot read %s\n", names_path);
+    return 1;
+  }
+  std::map<int, std::string> by_number;
+  std::map<std::string, int> by_name;
+  int errors = 0;
+  std::string line;
+  for (int number = 1; std::getline(f, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::string where = std::string(names_path) + ":" + std::to_string(number) + ": ";
+    std::istringstream in(line);
+    int n = -1;
+    std::string name, rest;
+    if (!(in >> n >> name) || (in >> rest) || n < 0 || !is_message_name(name)) {
+      std::fprintf(stderr, "%snot a message number and a name MSG_...\n", where.c_str());
+      ++errors;
+    } else if (n >= count) {
+      std::fprintf(stderr, "%smessage %d is not in %s (it has %d)\n", where.c_str(), n, source,
+                   count < 0 ? 0 : count);
+      ++errors;
+    } else if (by_number.count(n) != 0) {
+      std::fprintf(stderr, "%smessage %d is named twice\n", where.c_str(), n);
+      ++errors;
+    } else if (by_name.count(name) != 0) {
+      std::fprintf(stderr, "%s%s names two messages\n", where.c_str(), name.c_str());
+      ++errors;
+    } else {
+      by_number[n] = name;
+      by_name[name] = n;
+    }
+  }
+  if (errors) return 1;
+  std::string out =
+      "// The numbers of the messages of zodi.msg the editor shows by name.\n"
+      "// Written by zodi-msgtool from data/zodi.msg.names: edit that list.\n"
+      "#pragma once\n\nenum : int {\n";
+  for (const auto& [n, name] : by_number) out += "  " + name + " = " + std::to_string(n) + ",\n";
+  out += "};\n";
+  std::ofstream o(header, std::ios::binary | std::ios::trunc);
+  o.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return o ? 0 : 1;
+}
 
 // UTF-8 text to code page 932 with CR LF line ends.
 int convert_text(const char* source, const char* output) {
@@ -126,8 +223,12 @@ int convert_text(const char* source, const char* output) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--text") == 0) return convert_text(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--names") == 0) return write_names(argv[2], argv[3], argv[4]);
   if (argc < 4) {
-    std::fprintf(stderr, "usage: msgtool SOURCE FORMATS OUTPUT [HIGHEST]\n");
+    std::fprintf(stderr,
+                 "usage: msgtool SOURCE FORMATS OUTPUT [HIGHEST]\n"
+                 "       msgtool --text SOURCE OUTPUT\n"
+                 "       msgtool --names SOURCE NAMES HEADER\n");
     return 1;
   }
   const char* source = argv[1];
@@ -158,20 +259,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ifstream f(source, std::ios::binary);
-  if (!f) {
+  std::vector<Line> lines;
+  if (!read_lines(source, &lines)) {
     std::fprintf(stderr, "msgtool: cannot read %s\n", source);
     return 1;
-  }
-  std::vector<Line> lines;
-  {
-    std::string line;
-    int number = 0;
-    while (std::getline(f, line)) {
-      ++number;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(Line{number, expand_escapes(line)});
-    }
   }
 
   // Sections and messages, read as the editor reads them.
