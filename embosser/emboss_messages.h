@@ -3,17 +3,20 @@
 //
 // The texts come from a file a user can edit, so they are never handed to
 // printf: emboss_format fills in %d, %i, %u, %x, %X, %o, %c and %s (with
-// flags, width and precision) from typed arguments, and prints a conversion
-// that does not match its argument, or has none, as it stands.
+// flags, width and precision) from typed arguments through the safe
+// formatter of common/message_format, and prints a conversion that does not
+// match its argument, or has none, as it stands.
 //
 // State owned: none; the caller holds the open message file.
 // Invariants: a message text holds at most EMB_MESSAGE_CAPACITY - 1 bytes; a
 // formatted text never overruns the caller's buffer.
 //
-// May call: the C library.
+// May call: the C library, common/message_format.
 #pragma once
 
 #include <cstdio>
+
+#include "common/message_format.h"
 
 constexpr int EMB_MESSAGE_CAPACITY = 128;  // 127 characters and the NUL
 constexpr int EMB_FORMATTED_CAPACITY = 1024 + 2 * 1024;  // room for a path or two
@@ -47,14 +50,7 @@ constexpr int MSG_EMPTY_BRF = 25;        // name of a ".brf" without a line
 constexpr int MSG_TRACE_FAILED = 26;     // the trace file's name, the system's reason
 constexpr int MSG_READ_FAILED = 27;      // the document's name, the system's reason
 
-// One argument of a message.
-struct MessageArg {
-  bool is_text;
-  long number;
-  const char* text;
-};
-inline MessageArg msg_number(long n) { return MessageArg{false, n, nullptr}; }
-inline MessageArg msg_text(const char* s) { return MessageArg{true, 0, s}; }
+// One argument of a message: message_arg(number) or message_arg(text).
 
 // Message n of the open text-mode file: line n without its line end, cut
 // to EMB_MESSAGE_CAPACITY - 1 bytes; "" beyond the last line.

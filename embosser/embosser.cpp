@@ -113,12 +113,12 @@ void show(int n, const MessageArg* args, int count, bool line_end) {
 void show_plain(int n) { show(n, nullptr, 0, true); }
 
 void show_text(int n, const char* text) {
-  MessageArg arg = msg_text(text);
+  MessageArg arg = message_arg(text);
   show(n, &arg, 1, true);
 }
 
 void show_number(int n, long value) {
-  MessageArg arg = msg_number(value);
+  MessageArg arg = message_arg(value);
   show(n, &arg, 1, true);
 }
 
@@ -219,8 +219,8 @@ void update_progress() {
   long long gone = emb.out.bytes_queued - serial_tx_count(EMB_PORT);
   while (emb.out.mark_count > 0 && emb.out.marks[emb.out.mark_head].position < gone) {
     const ProgressMark& m = emb.out.marks[emb.out.mark_head];
-    MessageArg args[4] = {msg_number(m.copy), msg_number(emb.run.copies), msg_number(m.page + 1),
-                          msg_number(emb.run.last_page + 1)};
+    MessageArg args[4] = {message_arg(m.copy), message_arg(emb.run.copies), message_arg(m.page + 1),
+                          message_arg(emb.run.last_page + 1)};
     show(MSG_SENDING, args, 4, true);
     emb.out.mark_head = (emb.out.mark_head + 1) % EMB_MARK_CAPACITY;
     emb.out.mark_count--;
@@ -397,7 +397,7 @@ bool finish_trace() {
   if (std::fclose(emb.trace) != 0 && emb.trace_failure == 0) emb.trace_failure = errno != 0 ? errno : EIO;
   emb.trace = nullptr;
   if (emb.trace_failure == 0) return true;
-  MessageArg args[2] = {msg_text(emb.trace_name), msg_text(std::strerror(emb.trace_failure))};
+  MessageArg args[2] = {message_arg(emb.trace_name), message_arg(std::strerror(emb.trace_failure))};
   show(MSG_TRACE_FAILED, args, 2, true);
   return false;
 }
@@ -406,7 +406,7 @@ bool finish_trace() {
 // was read of it is not the whole document.
 bool read_failed() {
   if (emb.reader.error == 0) return false;
-  MessageArg args[2] = {msg_text(emb.document_name), msg_text(std::strerror(emb.reader.error))};
+  MessageArg args[2] = {message_arg(emb.document_name), message_arg(std::strerror(emb.reader.error))};
   show(MSG_READ_FAILED, args, 2, true);
   return true;
 }
@@ -424,8 +424,8 @@ int survey_brf() {
   EmbossSource* source = document_source();
   EmbossBrfSurvey survey;
   if (emboss_survey_brf(source, &survey, &emb.header) != EMB_HEADER_OK) {
-    MessageArg args[4] = {msg_text(emb.document_name), msg_number(survey.bad_line), msg_number(survey.bad_column),
-                          msg_number(survey.bad_byte)};
+    MessageArg args[4] = {message_arg(emb.document_name), message_arg(survey.bad_line), message_arg(survey.bad_column),
+                          message_arg(survey.bad_byte)};
     show(MSG_NOT_BRF, args, 4, true);
     close_files();
     return STATUS_FAILED;
@@ -483,7 +483,7 @@ int start_up(int argc, char** argv) {
     close_files();
     return STATUS_FAILED;
   }
-  MessageArg args[2] = {msg_number(emb.header.format_code), msg_number(emb.header.page_count)};
+  MessageArg args[2] = {message_arg(emb.header.format_code), message_arg(emb.header.page_count)};
   show(MSG_HEADER, args, 2, true);
   return STATUS_DONE;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string format(reinterpret_cast<const char*>(data), size);
   format = format.substr(0, std::strlen(format.c_str()));
-  const MessageArg args[3] = {msg_number(-2147483647L - 1), msg_text("doc.zdi"), msg_number(3218)};
+  const MessageArg args[3] = {message_arg(-2147483647L - 1), message_arg("doc.zdi"), message_arg(3218)};
   for (int cap : {1, 16, EMB_FORMATTED_CAPACITY}) {
     char* out = static_cast<char*>(std::malloc(static_cast<size_t>(cap)));
     int n = emboss_format(format.c_str(), args, 3, out, cap);

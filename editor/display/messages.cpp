@@ -109,83 +109,10 @@ bool seek_device_list() {
   }
 }
 
-// Appends n bytes to out if they fit; *len is the length so far.
-void put_bytes(char* out, int cap, int* len, const char* s, size_t n) {
-  if (*len >= cap - 1) return;
-  size_t room = static_cast<size_t>(cap - 1 - *len);
-  if (n > room) n = room;
-  std::memcpy(out + *len, s, n);
-  *len += static_cast<int>(n);
-  out[*len] = '\0';
-}
-
-// Steps *p over a run of digits; true when their value is above limit.
-bool digits_above(const char** p, int limit) {
-  long value = 0;
-  for (; **p >= '0' && **p <= '9'; ++*p) {
-    if (value <= limit) value = value * 10 + (**p - '0');
-  }
-  return value > limit;
-}
-
-// The message formatter: only %d, %ld, %s and %% are formatted, each from a
-// value of its kind; anything else is copied as it stands.
-void format_catalogue(char* out, int cap, const char* fmt, const MessageArg* args, int count) {
-  int len = 0;
-  int next = 0;
-  out[0] = '\0';
-  for (const char* p = fmt; *p;) {
-    if (*p != '%') {
-      const char* pct = std::strchr(p, '%');
-      size_t n = pct ? static_cast<size_t>(pct - p) : std::strlen(p);
-      put_bytes(out, cap, &len, p, n);
-      p += n;
-      continue;
-    }
-    const char* start = p++;
-    if (*p == '%') {
-      put_bytes(out, cap, &len, "%", 1);
-      ++p;
-      continue;
-    }
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    // A width or a precision wider than the output is no format of ours: it
-    // would only make snprintf pad for a long time (or fail) to fill it.
-    bool too_wide = digits_above(&p, FORMAT_OUT_CAP);
-    if (*p == '.') {
-      ++p;
-      too_wide = digits_above(&p, FORMAT_OUT_CAP) || too_wide;
-    }
-    int is_long = *p == 'l';
-    if (is_long) ++p;
-    char conv = *p;
-    size_t spec_len = static_cast<size_t>(p - start) + (conv ? 1 : 0);
-    bool number = conv == 'd' && next < count && args[next].kind == 'n';
-    bool text = conv == 's' && !is_long && next < count && args[next].kind == 's';
-    char spec[24];
-    if ((!number && !text) || too_wide || spec_len >= sizeof spec) {
-      put_bytes(out, cap, &len, start, spec_len);
-      p = start + spec_len;
-      continue;
-    }
-    std::memcpy(spec, start, spec_len);
-    spec[spec_len] = '\0';
-    char piece[FORMAT_OUT_CAP];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    if (text) {
-      std::snprintf(piece, sizeof piece, spec, args[next].text ? args[next].text : "");
-    } else if (is_long) {
-      std::snprintf(piece, sizeof piece, spec, static_cast<long>(args[next].number));
-    } else {
-      std::snprintf(piece, sizeof piece, spec, static_cast<int>(args[next].number));
-    }
-#pragma GCC diagnostic pop
-    ++next;
-    put_bytes(out, cap, &len, piece, std::strlen(piece));
-    p = start + spec_len;
-  }
-}
+// The catalogue's texts may hold %d, %ld and %s; a width or a precision
+// wider than the output is no format of ours (it would only pad for a long
+// time to fill it) and is copied as it stands.
+constexpr MessageRules CATALOGUE_RULES = {"d", "l", 1, FORMAT_OUT_CAP, false};
 
 }  // namespace
 
@@ -287,12 +214,12 @@ void show_message(int n) {
 
 void format_message_args(char* out, int cap, int n, const MessageArg* args, int count) {
   if (cap <= 0) return;
-  format_catalogue(out, cap, get_message(n), args, count);
+  format_message_text(get_message(n), args, count, CATALOGUE_RULES, out, cap);
 }
 
 void show_formatted_args(int n, const MessageArg* args, int count) {
   static char out[FORMAT_OUT_CAP];
-  format_catalogue(out, FORMAT_OUT_CAP, get_message(n), args, count);
+  format_message_text(get_message(n), args, count, CATALOGUE_RULES, out, FORMAT_OUT_CAP);
   console_write(out, std::strlen(out));
 }
 

@@ -22,7 +22,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <type_traits>
+
+#include "common/message_format.h"
 
 // The messages' names (MSG_...), written at build time from
 // data/zodi.msg.names and checked against the catalogue.
@@ -62,32 +63,20 @@ void show_message(int n);
 // missing. Valid until the next catalogue read.
 const char* get_message(int n);
 
-// One value for a format message: a number (any integer type) or a text.
-struct MessageArg {
-  char kind;         // 'n' a number, 's' a text
-  long long number;
-  const char* text;
-};
-inline MessageArg message_arg(const char* text) { return MessageArg{'s', 0, text}; }
-template <typename T>
-  requires std::is_integral_v<T>
-MessageArg message_arg(T number) {
-  return MessageArg{'n', static_cast<long long>(number), nullptr};
-}
-
-// Message n formatted with the values: %d and %ld (with flags, width and
-// precision) take a number, %s a text, %% is a "%". A conversion without a
-// value of its kind, or any other conversion, is copied as it stands, so a
-// catalogue that holds other conversions than its callers pass (an edited
-// one) shows them instead of reading values that were never given. The
-// kit's catalogue is checked at build time to match its callers exactly.
+// Message n formatted with the values by the safe formatter of
+// common/message_format: %d and %ld (with flags, width and precision) take a
+// number, %s a text, %% is a "%". A conversion without a value of its kind,
+// or any other conversion, is copied as it stands, so a catalogue that holds
+// other conversions than its callers pass (an edited one) shows them
+// instead of reading values that were never given. The kit's catalogue is
+// checked at build time to match its callers exactly.
 void format_message_args(char* out, int cap, int n, const MessageArg* args, int count);
 void show_formatted_args(int n, const MessageArg* args, int count);
 
 // show_formatted(n, values...): prints message n formatted with the values.
 template <typename... Values>
 void show_formatted(int n, Values... values) {
-  const MessageArg args[] = {message_arg(values)..., MessageArg{0, 0, nullptr}};
+  const MessageArg args[] = {message_arg(values)..., MessageArg{false, 0, nullptr}};
   show_formatted_args(n, args, static_cast<int>(sizeof...(Values)));
 }
 
@@ -95,7 +84,7 @@ void show_formatted(int n, Values... values) {
 // bytes, cut when longer).
 template <typename... Values>
 void format_message(char* out, int cap, int n, Values... values) {
-  const MessageArg args[] = {message_arg(values)..., MessageArg{0, 0, nullptr}};
+  const MessageArg args[] = {message_arg(values)..., MessageArg{false, 0, nullptr}};
   format_message_args(out, cap, n, args, static_cast<int>(sizeof...(Values)));
 }
 

@@ -101,7 +101,7 @@ TEST(EmbossFormat, FillsOnlyMatchingConversions) {
     const char* format;
     const char* expected;
   };
-  const MessageArg args[] = {msg_number(42), msg_text("doc.zdi")};
+  const MessageArg args[] = {message_arg(42), message_arg("doc.zdi")};
   const Case cases[] = {
       {"page %d of %s", "page 42 of doc.zdi"},
       {"[%5d|%s]", "[   42|doc.zdi]"},
@@ -117,14 +117,14 @@ TEST(EmbossFormat, FillsOnlyMatchingConversions) {
     emboss_format(c.format, args, 2, out, sizeof out);
     EXPECT_STREQ(out, c.expected) << c.format;
   }
-  const MessageArg numbers[] = {msg_number(42), msg_number(42), msg_number(42), msg_number(42), msg_number(42)};
+  const MessageArg numbers[] = {message_arg(42), message_arg(42), message_arg(42), message_arg(42), message_arg(42)};
   char forms[64];
   emboss_format("[%-4d|%05d|%x|%#X|%+d]", numbers, 5, forms, sizeof forms);
   EXPECT_STREQ(forms, "[42  |00042|2a|0X2A|+42]");
   char small[8];
   EXPECT_EQ(emboss_format("%200d", args, 2, small, sizeof small), 7);
   EXPECT_EQ(std::strlen(small), 7u);
-  MessageArg negative = msg_number(-7);
+  MessageArg negative = message_arg(-7);
   char out[32];
   emboss_format("%03d|%-4d|", &negative, 1, out, sizeof out);
   EXPECT_STREQ(out, "-07|%-4d|");
