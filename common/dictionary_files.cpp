@@ -83,12 +83,3 @@ const KeyEntry* find_key_entry(const KeyTable* keys, uint8_t key) {
   }
   return nullptr;
 }
-
-const char* dict_result_name(int code) {
-  switch (code) {
-    case DICT_OK: return "DICT_OK";
-    case DICT_TOO_LONG: return "DICT_TOO_LONG";
-    case DICT_IO_ERROR: return "DICT_IO_ERROR";
-    default: return "DICT_unknown";
-  }
-}

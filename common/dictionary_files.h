@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
+
 constexpr int CELL_TABLE_ENTRIES = 64;
 constexpr int CELL_ENTRY_BYTES = 4;
 constexpr int CELL_TABLE_BYTES = CELL_TABLE_ENTRIES * CELL_ENTRY_BYTES;  // 256
@@ -33,10 +35,7 @@ constexpr int KEY_DICT_BYTES = KEY_ENTRIES * KEY_ENTRY_BYTES;  // 192
 constexpr uint8_t KEY_KIND_CHAR = 0;  // value is a character the key stands for
 constexpr uint8_t KEY_KIND_DOTS = 1;  // value is the DotByte the key types
 
-// Result codes of the readers.
-constexpr int DICT_OK = 0;
-constexpr int DICT_TOO_LONG = 1;     // the file is longer than the area; what fits was loaded
-constexpr int DICT_IO_ERROR = -1;
+// Result codes: DICT_* in the one list (common/result_codes.h).
 
 // One CellTable entry, in file order of its bytes.
 struct CellEntry {
@@ -87,6 +86,3 @@ void parse_key_dictionary(const uint8_t* bytes, size_t n, KeyTable* out);
 [[nodiscard]] int read_key_dictionary(FILE* f, KeyTable* out);
 // The first of the listed records for key, or nullptr.
 const KeyEntry* find_key_entry(const KeyTable* keys, uint8_t key);
-
-// Name of a DICT_ result code, for messages and test failures.
-const char* dict_result_name(int code);

@@ -439,13 +439,3 @@ int cells_to_dots(const CellTable* table, char* text, int dot_layout) {
   }
   return n;
 }
-
-const char* doc_result_name(int code) {
-  switch (code) {
-    case DOC_OK: return "DOC_OK";
-    case DOC_REFUSED: return "DOC_REFUSED";
-    case DOC_IO_ERROR: return "DOC_IO_ERROR";
-    case DOC_BAD_SETTINGS: return "DOC_BAD_SETTINGS";
-    default: return "DOC_unknown";
-  }
-}

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "common/dictionary_files.h"
+#include "common/result_codes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +39,7 @@ constexpr unsigned char DOC_FF = 0x0C;
 constexpr unsigned char DOC_CELL_MIN = 0x20;  // cell characters are 0x20-0x5F
 constexpr unsigned char DOC_CELL_MAX = 0x5F;
 
-// Result codes of this module (0 ok, 1 refused, negative: cannot go on).
-constexpr int DOC_OK = 0;
-constexpr int DOC_REFUSED = 1;
-constexpr int DOC_IO_ERROR = -1;
-constexpr int DOC_BAD_SETTINGS = -2;  // a width or line count that a header cannot hold
+// Result codes: DOC_* in the one list (common/result_codes.h).
 
 // One cell as two characters: the CellTable character of its six-dot
 // pattern, then " ", "!", "0" or "1" for dots 7 and 8. first == 0: no cell.
@@ -191,6 +188,3 @@ uint8_t cell_to_dots(const CellTable* table, char* p, int dot_layout);
 // Converts a whole cell string in place to device bytes (one per cell, up to
 // the first character below 0x20); returns the number of cells converted.
 int cells_to_dots(const CellTable* table, char* text, int dot_layout);
-
-// Name of a DOC_ result code, for messages and test failures.
-const char* doc_result_name(int code);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) std::fwrite(data, 1, size, f);
   std::fflush(f);
   kanji_file = f;
-  if (load_kanji_dictionary(f) != KANJI_OK) std::abort();
+  if (load_kanji_dictionary(f) != KANJI_DICT_OK) std::abort();
   std::vector<std::string> lines = reference_lines(data, size);
   // Probe with every line's cells (and the same followed by a line end).
   for (size_t i = 0; i < lines.size() && i < 64; i++) {

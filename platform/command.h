@@ -12,10 +12,9 @@
 // platform/file and platform/file_replace (the copy).
 #pragma once
 
-// Result codes.
-constexpr int COMMAND_OK = 0;
-constexpr int COMMAND_FAILED = 1;     // the command ran and reported failure
-constexpr int COMMAND_NOT_RUN = -1;   // the interpreter could not be started
+#include "common/result_codes.h"
+
+// Result codes: COMMAND_* in the one list (common/result_codes.h).
 
 // Runs line through the command interpreter and waits for it.
 int command_run(const char* line);

@@ -21,12 +21,9 @@
 
 #include <cstdint>
 
-// Result codes.
-constexpr int DURABLE_OK = 0;
-constexpr int DURABLE_BUSY = 1;      // the lock is held by another process
-constexpr int DURABLE_MISSING = 2;   // the file does not exist (and was not to be created)
-constexpr int DURABLE_FAILED = -1;   // the system refused (errno tells why); nothing was left half done
-constexpr int DURABLE_REFUSED = -2;  // a link, a folder, a device: not a regular file
+#include "common/result_codes.h"
+
+// Result codes: DURABLE_* in the one list (common/result_codes.h).
 
 constexpr int DURABLE_PATH_CAP = 1024 + 64;  // a path of the editor and the suffix of a temporary name
 

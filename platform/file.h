@@ -19,12 +19,12 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "common/result_codes.h"
+
 // A path field holds at most PLATFORM_PATH_CAP - 1 bytes plus its NUL.
 constexpr int PLATFORM_PATH_CAP = 1024;
 
-// Result codes of this layer.
-constexpr int FILE_OK = 0;
-constexpr int FILE_FAILED = -1;
+// Result codes: FILE_* in the one list (common/result_codes.h).
 
 // Opens a file. mode is a stdio mode with "b" (binary) or "t" (DOS text):
 // "rb", "wb", "ab", "r+b", "w+b", "a+b", "rt", "wt", "at", "r+t", "w+t".

@@ -6,10 +6,9 @@
 // Calls: the file seam (file_calls) and flock.
 #pragma once
 
-// Result codes.
-constexpr int LOCK_OK = 0;
-constexpr int LOCK_BUSY = 1;     // another process holds the lock
-constexpr int LOCK_FAILED = -1;  // the file cannot be opened or locked
+#include "common/result_codes.h"
+
+// Result codes: LOCK_* in the one list (common/result_codes.h).
 
 // A lock taken; fd is -1 when none is held.
 struct FileLock {

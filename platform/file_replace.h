@@ -28,11 +28,10 @@
 
 #include <cstdio>
 
+#include "common/result_codes.h"
 #include "platform/file.h"
 
-// Result codes.
-constexpr int REPLACE_OK = 0;
-constexpr int REPLACE_FAILED = -1;  // nothing replaced (errno says why); see `placed`
+// Result codes: REPLACE_* in the one list (common/result_codes.h).
 
 // Flags of replace_begin.
 constexpr int REPLACE_THROUGH_LINK = 1;   // a symbolic link at the name: replace the file it

@@ -10,9 +10,9 @@
 // Owns no state. Calls POSIX (readlink, getenv) only.
 #pragma once
 
-// Result codes.
-constexpr int PROG_PATH_OK = 0;
-constexpr int PROG_PATH_TOO_LONG = -1;  // does not fit cap bytes with its NUL
+#include "common/result_codes.h"
+
+// Result codes: PROG_PATH_* in the one list (common/result_codes.h).
 
 // Writes prog_base into out (cap bytes, NUL included).
 [[nodiscard]] int program_base(char* out, int cap);

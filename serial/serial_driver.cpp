@@ -3,6 +3,8 @@
 // service routine. See serial_driver.h for the invariants.
 #include "serial/serial_driver.h"
 
+#include <cstring>
+
 #include "platform/pc_hardware.h"
 #include "platform/pc_registers.h"
 
@@ -145,18 +147,9 @@ void end_of_interrupt(uint16_t irq) {
 }  // namespace
 
 const char* serial_result_name(int code) {
-  switch (code) {
-    case SERIAL_OK: return "SERIAL_OK";
-    case SERIAL_BAD_PORT: return "SERIAL_BAD_PORT";
-    case SERIAL_BAD_BAUD: return "SERIAL_BAD_BAUD";
-    case SERIAL_BAD_MODE: return "SERIAL_BAD_MODE";
-    case SERIAL_NULL_BUFFER: return "SERIAL_NULL_BUFFER";
-    case SERIAL_ZERO_SIZE: return "SERIAL_ZERO_SIZE";
-    case SERIAL_BAD_IO_BASE: return "SERIAL_BAD_IO_BASE";
-    case SERIAL_BAD_IRQ: return "SERIAL_BAD_IRQ";
-    case SERIAL_TX_FULL: return "SERIAL_TX_FULL";
-    default: return "SERIAL_UNKNOWN";
-  }
+  if (code == SERIAL_OK) return "SERIAL_OK";
+  const char* name = result_name(code);
+  return std::strncmp(name, "SERIAL_", 7) == 0 ? name : "SERIAL_UNKNOWN";
 }
 
 int16_t serial_open(int16_t port, const SerialParams* params) {

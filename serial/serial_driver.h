@@ -27,19 +27,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/result_codes.h"
+
 constexpr int SERIAL_PORT_COUNT = 4;   // ports 0 to 3
 constexpr int SERIAL_BAUD_COUNT = 12;  // entries of baud_divisors
 
-// Result codes of serial_open, serial_close and serial_putc. Code 2 is not used.
-constexpr int16_t SERIAL_OK = 0;           // success
-constexpr int16_t SERIAL_BAD_PORT = 1;     // port number not 0-3
-constexpr int16_t SERIAL_BAD_BAUD = 3;     // baud_index greater than 11
-constexpr int16_t SERIAL_BAD_MODE = 4;     // mode not in 1-5
-constexpr int16_t SERIAL_NULL_BUFFER = 5;  // tx_buffer or rx_buffer is null
-constexpr int16_t SERIAL_ZERO_SIZE = 6;    // tx_size or rx_size is 0
-constexpr int16_t SERIAL_BAD_IO_BASE = 7;  // io_base is 0
-constexpr int16_t SERIAL_BAD_IRQ = 8;      // irq is 0 (or above 15)
-constexpr int16_t SERIAL_TX_FULL = 9;      // transmit ring full; byte not queued
+// Result codes of serial_open, serial_close and serial_putc: SERIAL_* in the
+// one list (common/result_codes.h), the driver's own numbers 1 to 9; 2 is not
+// used.
 
 // The name of a result code ("SERIAL_TX_FULL"), for messages and test output;
 // "SERIAL_UNKNOWN" for a value that is not a code.

@@ -9,10 +9,8 @@
 // menu, open, save) and messages (show_help).
 #pragma once
 
-// Result of mode_loop.
-enum : int {
-  LOOP_ENDED = 0,     // ProgramMode became 0: the end-of-editing step follows
-  LOOP_ABORTED = -1,  // the open command's new document was refused: shut down
-};
+#include "common/result_codes.h"
+
+// Result of mode_loop: LOOP_* in the one list (common/result_codes.h).
 
 int mode_loop();

@@ -120,7 +120,7 @@ int start_up(int argc, char** argv) {
 
   kanji_file = open_named_or_fail(prog_dir, "zodikan.dic", "rb", &failed);
   if (kanji_file == nullptr) return failed;
-  if (load_kanji_dictionary(kanji_file) != KANJI_OK) return fail();
+  if (load_kanji_dictionary(kanji_file) != KANJI_DICT_OK) return fail();
 
   load_config(CONFIG_FILE);
 

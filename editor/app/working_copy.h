@@ -18,16 +18,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
 #include "platform/file.h"
 
 // 1 while the last save of the document (F8 or the end's Enter) failed and
 // no later one succeeded.
 int document_save_failed();
 
-// Result codes of the operations that can fail.
-constexpr int WORK_OK = 0;
-constexpr int WORK_REFUSED = 1;   // nothing to do, or the document was refused
-constexpr int WORK_FAILED = -1;   // a file could not be read, written or replaced
+// Result codes: WORK_* in the one list (common/result_codes.h).
 
 // Rewrites the document from the working copy (with_backup: the backup copy
 // first when backup_on_save is 1). WORK_OK, or WORK_FAILED after message 13.

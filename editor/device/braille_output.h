@@ -28,15 +28,13 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
 #include "editor/device/device_codes.h"
 
 constexpr int BRAILLE_WINDOW_CAP = 256;  // cells of one window, two characters each, and the NUL
 constexpr int DISPLAY_WIDTH_MAX = DEVICE_DATA_CAP;  // the widest display a window fits
 
-// Results of send_cell_text.
-constexpr int BRAILLE_SENT = 0;       // the whole packet was queued
-constexpr int BRAILLE_HELD = 1;       // no room for it yet: held, and sent whole when there is
-constexpr int BRAILLE_NOT_SENT = 2;   // the device is off or the width unusable; nothing sent
+// Results of send_cell_text: BRAILLE_* in the one list (common/result_codes.h).
 
 // Where device bytes go: returns 0 when the byte was queued, nonzero when it
 // was refused. nullptr restores serial_putc on port 0.

@@ -182,16 +182,6 @@ void reset_device_keys() {
 
 void set_device_link(const DeviceLink* l) { active_link = l ? l : &serial_link; }
 
-const char* devkey_result_name(int result) {
-  switch (result) {
-    case DEVKEY_NONE: return "DEVKEY_NONE";
-    case DEVKEY_TAKEN: return "DEVKEY_TAKEN";
-    case DEVKEY_SHORT: return "DEVKEY_SHORT";
-    case DEVKEY_BAD: return "DEVKEY_BAD";
-    default: return "DEVKEY_?";
-  }
-}
-
 int device_take_packet(DeviceEvent* event) {
   if (active_link->waiting() <= 0) return DEVKEY_NONE;
   uint8_t header[DEVICE_HEADER_SIZE];
@@ -274,7 +264,7 @@ void flush_any_key(int wait_first) {
 
 int device_open() {
   if (settings.display_width < 1 || settings.display_width > DISPLAY_WIDTH_MAX) return DEVOPEN_BAD_WIDTH;
-  return serial_open(DEVICE_PORT, &device_params) == SERIAL_OK ? DEVOPEN_OK : DEVOPEN_PORT_FAILED;
+  return serial_open(DEVICE_PORT, &device_params) == SERIAL_OK ? DEVOPEN_OK : DEVOPEN_PORT_REFUSED;
 }
 
 void device_close() { serial_close(DEVICE_PORT); }

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
 #include "editor/device/device_codes.h"
 
 // One key event: the three data bytes of a key packet.
@@ -61,14 +62,8 @@ void set_device_link(const DeviceLink* link);
 // costs the wait (about 20 ms).
 constexpr int DEVICE_PACKET_PAUSES = 20;
 
-// Results of device_take_packet.
-enum : int {
-  DEVKEY_NONE = 0,     // nothing was waiting
-  DEVKEY_TAKEN = 1,    // a whole key packet was taken into *event
-  DEVKEY_SHORT = 2,    // the packet stopped short: the bytes taken are dropped
-  DEVKEY_BAD = 3,      // not a key packet header: everything waiting discarded
-};
-const char* devkey_result_name(int result);
+// Results of device_take_packet: DEVKEY_* in the one list
+// (common/result_codes.h).
 
 // Takes at most one key packet from the link. Only starts when a byte is
 // waiting; then waits briefly for each further byte of the packet.
@@ -124,10 +119,6 @@ void flush_any_key(int wait_first);
 // 1,024-byte rings, FIFO). A display_width outside 1..DISPLAY_WIDTH_MAX
 // cannot show a window, so the link is then not opened; the caller says why
 // (message MSG_DISPLAY_WIDTH_REFUSED with the width).
-enum : int {
-  DEVOPEN_OK = 0,           // the port is open
-  DEVOPEN_BAD_WIDTH = 1,    // display_width out of range: refused
-  DEVOPEN_PORT_FAILED = 2,  // serial_open refused
-};
+// Results: DEVOPEN_* in the one list (common/result_codes.h).
 [[nodiscard]] int device_open();
 void device_close();

@@ -116,7 +116,7 @@ int load_kanji_dictionary(FILE* file) {
   reset_kanji_dictionary();
   indexed_file = file;
   index_built = true;
-  if (file == nullptr) return KANJI_OK;
+  if (file == nullptr) return KANJI_DICT_OK;
   piece_reader_start(&piece_reader, file, 0);
   char piece[KANJI_LINE_CAP];
   long offset = 0;
@@ -139,7 +139,7 @@ int load_kanji_dictionary(FILE* file) {
   }
   bool failed = std::ferror(file) != 0;
   std::clearerr(file);
-  return failed ? KANJI_READ_FAILED : KANJI_OK;
+  return failed ? KANJI_DICT_READ_FAILED : KANJI_DICT_OK;
 }
 
 // The kanji of key in the part of the file the index does not cover.

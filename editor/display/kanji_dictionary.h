@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
+
 constexpr int KANJI_RESULT_CAP = 16;        // the kanji, its padding spaces and the NUL
 constexpr int KANJI_LINE_CAP = 128;         // the dictionary's line reader: 127 bytes a piece
 constexpr int KANJI_GROUP_MAX = 6;          // bytes of the longest group: three cells
@@ -27,9 +29,8 @@ constexpr int KANJI_INDEX_CAPACITY = 16384; // distinct keys held in memory
 
 extern char kanji_result[KANJI_RESULT_CAP];
 
-// Result codes of load_kanji_dictionary.
-constexpr int KANJI_OK = 0;
-constexpr int KANJI_READ_FAILED = -1;  // the file could not be read
+// Result codes of load_kanji_dictionary: KANJI_DICT_* in the one list
+// (common/result_codes.h).
 
 // Reads the open dictionary file from its start and builds the index. Called
 // once after the file is opened; find_kanji also calls it on first use for

@@ -36,12 +36,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/result_codes.h"
+
 constexpr int32_t BODY_CHUNK_CAP = 8192;
 
-// Result codes.
-constexpr int BODY_OK = 0;
-constexpr int BODY_NO_MEMORY = -1;  // nothing was changed
-constexpr int BODY_BAD_RANGE = -2;  // an offset outside the body; nothing was changed
+// Result codes: BODY_* in the one list (common/result_codes.h).
 
 // What a stretch of body bytes does to the page and line count.
 struct BodySummary {

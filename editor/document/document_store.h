@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
 #include "editor/document/body_text.h"
 #include "editor/document/edit_history.h"
 #include "editor/document/edit_journal.h"
@@ -41,16 +42,7 @@ constexpr int STORE_BOOKMARKS = 4;
 // Marks, as the history keeps them.
 enum : int { MARK_BLOCK_START = 0, MARK_BLOCK_END = 1, MARK_BOOKMARK = 2 };
 
-// Result codes (0 done, positive: refused or done with a reservation,
-// negative: nothing was done).
-constexpr int STORE_OK = 0;
-constexpr int STORE_NOTHING = 1;     // nothing to move to, undo or redo
-constexpr int STORE_UNLOGGED = 2;    // done in memory, but the journal could not be written (a full disk)
-constexpr int STORE_REFUSED = 3;     // the loaded bytes are no document body (see StoreLoad)
-constexpr int STORE_NO_MEMORY = -1;
-constexpr int STORE_BAD_RANGE = -2;  // offsets outside the document, or bytes a body may not hold
-constexpr int STORE_TOO_BIG = -3;    // more than STORE_SIZE_CAP bytes
-constexpr int STORE_IO_FAILED = -4;  // the working copy or its journal could not be read
+// Result codes: STORE_* in the one list (common/result_codes.h).
 
 // How an edit moves the block marks (bookmarks always follow the cells).
 enum : int {

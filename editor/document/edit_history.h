@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
+
 constexpr int32_t HISTORY_STEP_CAP = 50000;
 constexpr int64_t HISTORY_BYTE_CAP = 32 << 20;
 constexpr int HISTORY_MARKS = 6;  // the two block marks and the four bookmarks
@@ -63,10 +65,7 @@ struct EditHistory {
   int64_t bytes;
 };
 
-// Result codes.
-constexpr int HISTORY_OK = 0;
-constexpr int HISTORY_EMPTY = 1;       // nothing to undo (or redo)
-constexpr int HISTORY_NO_MEMORY = -1;  // the step could not be kept: the history was cleared
+// Result codes: HISTORY_* in the one list (common/result_codes.h).
 
 void history_init(EditHistory* h);
 // Forgets every step and frees them.

@@ -37,18 +37,14 @@
 
 #include <cstdint>
 
+#include "common/result_codes.h"
 #include "editor/document/body_text.h"
 #include "platform/durable_file.h"
 
 constexpr int JOURNAL_NAME_CAP = 1024;
 constexpr int JOURNAL_HEADER_SIZE = 64;  // the working copy's header, written before its body
 
-// Result codes.
-constexpr int JOURNAL_OK = 0;
-constexpr int JOURNAL_BUSY = 1;        // another editor holds the journal's lock
-constexpr int JOURNAL_FAILED = -1;     // a write failed (a full disk); what was on disk stays good
-constexpr int JOURNAL_REFUSED = -2;    // a link or a folder where a file belongs
-constexpr int JOURNAL_NO_MEMORY = -3;
+// Result codes: JOURNAL_* in the one list (common/result_codes.h).
 
 // The document a working copy belongs to.
 struct DocumentIdentity {

@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
 #include "platform/file.h"
 
-// Results of copy_file.
-constexpr int FILE_COPY_OK = 0;
-constexpr int FILE_COPY_FAILED = -1;  // a read or a write failed
+// Results of copy_file: FILE_COPY_* in the one list (common/result_codes.h).
 
 // A file's replacement is written beside it under the file's own name with
 // this suffix; its name buffer has room for a name of any length the editor

@@ -15,17 +15,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
+
 // Typed page numbers are read into a line of this capacity.
 constexpr int TYPED_NUMBER_CAP = 128;
 constexpr int32_t PAGE_COUNT_MAX = 9999;      // the header's four digits
 
-// Results of the page copies, and of the page-range commands built on them.
-enum : int {
-  PAGES_DONE = 0,        // done
-  PAGES_CANCELLED = 1,   // the user cancelled, or a file could not be used
-  PAGES_IO_FAILED = -1,  // a read or write of a file failed
-  PAGES_BAD_BYTE = -2,   // the source holds a byte a document body may not hold
-};
+// Results of the page copies, and of the page-range commands built on them:
+// PAGES_* in the one list (common/result_codes.h).
 
 // Page accounting while a body is read byte by byte: CR does nothing, LF
 // counts a line and ends the page at the lines_per_page-th one, FF ends the

@@ -157,7 +157,7 @@ class DisplayTest : public ::testing::Test {
     ASSERT_NE(kanji_file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), kanji_file);
     std::fflush(kanji_file);
-    ASSERT_EQ(load_kanji_dictionary(kanji_file), KANJI_OK);
+    ASSERT_EQ(load_kanji_dictionary(kanji_file), KANJI_DICT_OK);
   }
 };
 
