@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
@@ -73,10 +74,7 @@ int main(int argc, char** argv) {
   }
   std::printf("copy %.4f\n", copy_ms(doc));
 
-  reset_editor_state();
-  reset_settings();
-  reset_position();
-  reset_line_display();
+  reset_editor();
   set_screen_writer(discard);
   work_file = std::fopen(argv[1], "rb");
   if (work_file == nullptr) return 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/document/position.h"
@@ -51,10 +52,7 @@ void check_sent(int width) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  reset_editor_state();
-  reset_settings();
-  reset_position();
-  reset_device_keys();
+  reset_editor();
   settings.device_on = 1;
   settings.device_keys = 1;
   settings.display_width = static_cast<int16_t>(1 + data[0] % 127);
@@ -74,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cursor_col < 0 || cursor_col > line_cells) std::abort();
   }
   check_sent(settings.display_width);
-  reset_braille_output();
-  reset_device_keys();
+  reset_editor();
   return 0;
 }

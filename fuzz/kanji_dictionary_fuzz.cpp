@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/display/kanji_dictionary.h"
 #include "editor/ground/editor_state.h"
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
   kanji_file = nullptr;
-  reset_kanji_dictionary();
+  reset_editor();
   std::fclose(f);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
@@ -21,8 +22,7 @@ int accept(uint8_t) { return 0; }
 // then the cell dictionary's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  reset_settings();
-  reset_line_display();
+  reset_editor();
   set_screen_writer(discard);
   set_device_byte_sink(accept);
   uint8_t flags = data[0];

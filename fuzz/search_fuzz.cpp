@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
 #include "editor/document/search.h"
@@ -65,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.back() == '\f') file += ' ';
     else file += b == '\r' || b == '\n' || b == '\f' ? static_cast<char>(b) : fold(b);
   }
-  reset_editor_state();
-  reset_settings();
-  reset_position();
-  reset_line_display();
+  reset_editor();
   set_screen_writer(discard);
   work_file = std::tmpfile();
   if (work_file == nullptr) return 0;

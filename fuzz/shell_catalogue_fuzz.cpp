@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
@@ -29,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  reset_messages();
-  reset_settings();
+  reset_editor();
   FILE* cat = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   FILE* kgs = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   catalogue.file = cat;

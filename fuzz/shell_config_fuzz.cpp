@@ -8,12 +8,12 @@
 #include <string>
 
 #include "editor/app/config_reader.h"
+#include "editor/app/editor_reset.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  reset_settings();
-  reset_editor_state();
+  reset_editor();
   std::string all(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   while (start <= all.size()) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/app/editor_reset.h"
 #include "editor/files/log_backup.h"
 #include "editor/ground/editor_state.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t n = size < sizeof line - 1 ? size : sizeof line - 1;
   std::memcpy(line, data, n);
   line[n] = '\0';
-  reset_editor_state();
+  reset_editor();
   std::strcpy(document_name, "before");
   int rc = parse_log_line(line);
   if (std::memchr(document_name, '\0', NAME_CAP) == nullptr) std::abort();

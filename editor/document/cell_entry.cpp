@@ -14,11 +14,6 @@
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 
-void reset_cell_entry() {
-  reset_chord_machine();
-  reset_line_edit();
-}
-
 static void print_cursor_position() { screen_print("\x1b[3;%dH", 2 * cursor_col + 1); }
 
 uint8_t cursor_key(uint8_t key) {

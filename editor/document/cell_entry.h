@@ -4,8 +4,7 @@
 // on row 3 and on the device; while search_entry is 1, the same screen is
 // the editor of search_pattern (mode 4).
 //
-// State: none of its own (the chord machine's and the line edits' state;
-// reset_cell_entry puts both back).
+// State: none of its own (the chord machine's and the line edits').
 // Invariants: those of the line edits (cell_entry_check) hold between
 // commands.
 // Calls: the shared editor state, keyboard, configuration, messages, the
@@ -21,9 +20,6 @@
 #include "editor/document/chord_machine.h"
 #include "editor/document/edit_screen.h"
 #include "editor/document/line_edit.h"
-
-// The chord machine and the line edits back to their start (for tests).
-void reset_cell_entry();
 
 // The screen, run by the mode loop while ProgramMode is MODE_INPUT (and as
 // the pattern editor while search_entry is 1).

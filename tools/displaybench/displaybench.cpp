@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/app/editor_reset.h"
 #include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
 #include "editor/document/position.h"
@@ -39,10 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zodi-displaybench DOCUMENT [KANJI_DICTIONARY]\n");
     return 2;
   }
-  reset_editor_state();
-  reset_settings();
-  reset_position();
-  reset_line_display();
+  reset_editor();
   set_screen_writer(discard);
   work_file = std::fopen(argv[1], "rb");
   if (work_file == nullptr) {

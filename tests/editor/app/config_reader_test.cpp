@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/app/config_reader.h"
+#include "editor/app/editor_reset.h"
 #include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
@@ -46,9 +47,7 @@ const KeySource scripted = {scripted_key, scripted_waiting, scripted_line, scrip
 class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_editor_state();
-    reset_settings();
-    reset_messages();
+    reset_editor();
     script.clear();
     set_key_source(&scripted);
     ASSERT_EQ(set_text(prog_base, NAME_CAP, (dir_.path() + "/zodi.").c_str()), 0);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "editor/app/editor_reset.h"
 #include "editor/app/settings_screen.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/messages.h"
@@ -76,10 +77,7 @@ std::string catalogue_text() {
 class SettingsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_editor_state();
-    reset_settings();
-    reset_messages();
-    reset_device_keys();
+    reset_editor();
     char path[] = "/tmp/zodi-settings-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/device/device_keys.h"
 #include "editor/document/position.h"
@@ -96,10 +97,7 @@ std::vector<int> cursor_positions() {
 class DeviceKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_editor_state();
-    reset_settings();
-    reset_position();
-    reset_device_keys();
+    reset_editor();
     settings.device_on = 1;
     settings.device_keys = 1;
     settings.display_width = 40;
@@ -117,8 +115,7 @@ class DeviceKeys : public ::testing::Test {
     set_line(0);
   }
   void TearDown() override {
-    reset_device_keys();
-    reset_braille_output();
+    reset_editor();
     set_key_source(nullptr);
   }
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/kanji_dictionary.h"
 #include "editor/display/line_display.h"
@@ -122,13 +123,7 @@ inline void set_line(const std::string& cells) {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_editor_state();
-    reset_settings();
-    reset_position();
-    reset_line_display();
-    reset_braille_output();
-    reset_kanji_dictionary();
-    reset_status_line();
+    reset_editor();
     load_fixture_tables();
     screen().clear();
     device_bytes().clear();
@@ -142,7 +137,7 @@ class DisplayTest : public ::testing::Test {
     set_device_byte_sink(nullptr);
     if (kanji_file != nullptr) std::fclose(kanji_file);
     kanji_file = nullptr;
-    reset_kanji_dictionary();
+    reset_editor();
   }
   // Translates the line and gives the display text in UTF-8.
   std::string shown(const std::string& cells) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/device/braille_output.h"
 #include "editor/display/messages.h"
 #include "editor/ground/configuration.h"
@@ -29,14 +30,12 @@ class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ZODI_CODESET", "sjis", 1);  // output exactly as written
-    reset_editor_state();
-    reset_settings();
-    reset_messages();
+    reset_editor();
     sent.clear();
   }
   void TearDown() override {
     close_messages();
-    reset_braille_output();
+    reset_editor();
   }
   void catalogue_of(const std::string& text) {
     zodi_test::write_file(dir_.file("zodi.msg"), text);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/app/editor_reset.h"
 #include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
@@ -18,9 +19,7 @@ const std::string kHeader = std::string(54, ' ') + "00013218\r\n";
 class Position : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_editor_state();
-    reset_settings();
-    reset_position();
+    reset_editor();
     scratch_file = std::fopen(dir_.file("zodi.tmp").c_str(), "w+b");
     ASSERT_NE(scratch_file, nullptr);
   }

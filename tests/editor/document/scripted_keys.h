@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_reset.h"
 #include "editor/display/line_display.h"
 #include "editor/document/cell_entry.h"
 #include "editor/document/position.h"
@@ -93,10 +94,7 @@ inline void put_cell(int pattern, char c, const char* sjis) {
 // The editor's state at its start, with the scripted keys, a silent screen
 // and the small dictionaries: keys 1 to 4 type dots 1 to 4.
 inline void start_state() {
-  reset_editor_state();
-  reset_settings();
-  reset_position();
-  reset_cell_entry();
+  reset_editor();
   ProgramMode = MODE_INPUT;
   script = Script{};
   set_key_source(&fake_source);

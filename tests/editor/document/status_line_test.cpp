@@ -25,7 +25,6 @@ class StatusLine : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    reset_messages();
     keys_left = 1;
     set_key_source(&kOneKey);
   }
