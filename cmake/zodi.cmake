@@ -20,24 +20,25 @@ function(zodi_library name)
   zodi_warnings(${name})
 endfunction()
 
-# zodi_program(name SOURCES ... [LIBS ...]): a program of the kit.
-function(zodi_program name)
+# zodi_executable(name OUTPUT_DIR SOURCES ... [LIBS ...]): a program of ours
+# written into OUTPUT_DIR; the two below say which folder.
+function(zodi_executable name output_dir)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZODI_KIT_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${output_dir})
   zodi_warnings(${name})
+endfunction()
+
+# zodi_program(name SOURCES ... [LIBS ...]): a program of the kit.
+function(zodi_program name)
+  zodi_executable(${name} ${ZODI_KIT_DIR} ${ARGN})
 endfunction()
 
 # zodi_tool(name SOURCES ... [LIBS ...]): a program of tools/, in build/tools.
 function(zodi_tool name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-  zodi_warnings(${name})
+  zodi_executable(${name} ${CMAKE_BINARY_DIR}/tools ${ARGN})
 endfunction()
 
 # zodi_test(name SOURCES ... [LIBS ...] [LABELS ...] [DEPENDS ...]): a
@@ -50,16 +51,13 @@ function(zodi_test name)
   if(ZODI_FUZZ)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  zodi_executable(${name} ${CMAKE_BINARY_DIR}/tests SOURCES ${A_SOURCES}
+    LIBS ${A_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     ZODI_KIT_DIR="${ZODI_KIT_DIR}"
     ZODI_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools"
     ZODI_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZODI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  zodi_warnings(${name})
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
@@ -77,12 +75,8 @@ function(zodi_fuzzer name)
   if(NOT ZODI_FUZZ)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  zodi_executable(${name} ${CMAKE_BINARY_DIR}/fuzz SOURCES ${A_SOURCES} LIBS ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  zodi_warnings(${name})
   add_dependencies(zodi_fuzzers ${name})
 endfunction()
 

@@ -239,24 +239,22 @@ static int32_t working_copy_end() {
   return n < 0 ? 0 : static_cast<int32_t>(n);
 }
 
-void search_forward() {
+// The search from the cursor cell in either direction.
+static void search_from_cursor(bool forward) {
   int plen = pattern_length();
   if (work_file == nullptr || plen == 0) return;
   int32_t S = line_start;
   int16_t k = cursor_col;
   int32_t match_line = S;
-  int32_t x = pattern_usable(plen) ? scan_forward(S + 2 * k, S, plen, &match_line) : -1;
+  int32_t x = -1;
+  if (pattern_usable(plen)) {
+    x = forward ? scan_forward(S + 2 * k, S, plen, &match_line)
+                : scan_backward(S, S + 2 * k, plen, working_copy_end(), &match_line);
+  }
   if (x >= 0) go_to_match(x, match_line);
   else search_failed(S, k);
 }
 
-void search_backward() {
-  int plen = pattern_length();
-  if (work_file == nullptr || plen == 0) return;
-  int32_t S = line_start;
-  int16_t k = cursor_col;
-  int32_t match_line = S;
-  int32_t x = pattern_usable(plen) ? scan_backward(S, S + 2 * k, plen, working_copy_end(), &match_line) : -1;
-  if (x >= 0) go_to_match(x, match_line);
-  else search_failed(S, k);
-}
+void search_forward() { search_from_cursor(true); }
+
+void search_backward() { search_from_cursor(false); }
