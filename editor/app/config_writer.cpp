@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/files/file_copy.h"
 #include "editor/ground/configuration.h"
-#include "editor/app/working_copy.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 

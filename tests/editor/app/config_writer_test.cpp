@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "editor/app/config_reader.h"
+#include "editor/app/editor_reset.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "tests/support/temp_dir.h"
@@ -33,8 +35,7 @@ std::string all_lines(const char* end) {
 class ConfigWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_settings();
-    reset_editor_state();
+    reset_editor();
     settings.cells_per_line = 20;
     settings.lines_per_page = 12;
     settings.announce_edits = 1;
