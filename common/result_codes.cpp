@@ -15,6 +15,8 @@ const char* result_name(int code) {
     case DURABLE_MISSING: return "DURABLE_MISSING";
     case DURABLE_FAILED: return "DURABLE_FAILED";
     case DURABLE_REFUSED: return "DURABLE_REFUSED";
+    case SJIS_DECODE_INVALID: return "SJIS_DECODE_INVALID";
+    case SJIS_DECODE_UNAVAILABLE: return "SJIS_DECODE_UNAVAILABLE";
     case SERIAL_BAD_PORT: return "SERIAL_BAD_PORT";
     case SERIAL_BAD_BAUD: return "SERIAL_BAD_BAUD";
     case SERIAL_BAD_MODE: return "SERIAL_BAD_MODE";
@@ -57,6 +59,8 @@ const char* result_name(int code) {
     case FILE_COPY_FAILED: return "FILE_COPY_FAILED";
     case WORK_REFUSED: return "WORK_REFUSED";
     case WORK_FAILED: return "WORK_FAILED";
+    case CONFIG_WRITE_FAILED: return "CONFIG_WRITE_FAILED";
+    case CONFIG_WRITE_TOO_LARGE: return "CONFIG_WRITE_TOO_LARGE";
     case LOOP_ABORTED: return "LOOP_ABORTED";
     default: return "RESULT_UNKNOWN";
   }

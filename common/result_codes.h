@@ -44,6 +44,10 @@ constexpr int DURABLE_MISSING = 12;        // the file does not exist (and was n
 constexpr int DURABLE_FAILED = -15;        // the system refused (errno tells why); nothing was left half done
 constexpr int DURABLE_REFUSED = -16;       // a link, a folder, a device: not a regular file
 
+constexpr int SJIS_DECODE_OK = 0;
+constexpr int SJIS_DECODE_INVALID = 13;    // *bad_offset: the first byte that is no character
+constexpr int SJIS_DECODE_UNAVAILABLE = -17;  // the system has no CP932 converter
+
 // ---- serial/ (the driver's own numbers) --------------------------------------
 constexpr int16_t SERIAL_OK = 0;
 constexpr int16_t SERIAL_BAD_PORT = 1;     // port number not 0-3
@@ -116,6 +120,10 @@ constexpr int FILE_COPY_FAILED = -51;      // a read or a write failed
 constexpr int WORK_OK = 0;
 constexpr int WORK_REFUSED = 60;           // nothing to do, or the document was refused
 constexpr int WORK_FAILED = -60;           // a file could not be read, written or replaced
+
+constexpr int CONFIG_WRITE_OK = 0;
+constexpr int CONFIG_WRITE_FAILED = -62;     // read, write, flush or rename failed (errno set)
+constexpr int CONFIG_WRITE_TOO_LARGE = -63;  // the file or its new text exceeds CONFIG_TEXT_CAP
 
 constexpr int LOOP_ENDED = 0;              // ProgramMode became 0: the end-of-editing step follows
 constexpr int LOOP_ABORTED = -61;          // the open command's new document was refused: shut down

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string>
 
-constexpr int SJIS_DECODE_OK = 0;
-constexpr int SJIS_DECODE_INVALID = 1;      // *bad_offset: the first byte that is no character
-constexpr int SJIS_DECODE_UNAVAILABLE = -1;  // the system has no CP932 converter
+#include "common/result_codes.h"
+
+// Result codes: SJIS_DECODE_* in the one list (common/result_codes.h).
 
 // Converts n bytes into *out (replacing what it held).
 [[nodiscard]] int sjis_decode(const char* bytes, size_t n, std::string* out, size_t* bad_offset);

@@ -13,14 +13,14 @@
 
 #include <cstddef>
 
+#include "common/result_codes.h"
+
 // The configuration file is read whole into an area of this size; a larger
 // one is refused (CONFIG_WRITE_TOO_LARGE).
 constexpr size_t CONFIG_TEXT_CAP = 64 * 1024;
 
-// Result codes of write_config.
-constexpr int CONFIG_WRITE_OK = 0;
-constexpr int CONFIG_WRITE_FAILED = -1;     // read, write, flush or rename failed (errno set)
-constexpr int CONFIG_WRITE_TOO_LARGE = -2;  // the file or its new text exceeds CONFIG_TEXT_CAP
+// Result codes of write_config: CONFIG_WRITE_* in the one list
+// (common/result_codes.h).
 
 // The new text of a configuration file text (n bytes) with the current
 // settings, into out (cap bytes). Returns its length, or -1 when it does not

@@ -1,7 +1,6 @@
 // Whole-file copies and comparisons the editor makes of its documents: the
 // document into the working copy and back, the backup, a text file into the
-// hand-over text; and the name a file's replacement gets while it is
-// written beside it.
+// hand-over text.
 //
 // State: none.
 // Invariants: a copy ends at the source's end or at its first 0x1A byte (the
@@ -17,12 +16,6 @@
 #include "platform/file.h"
 
 // Results of copy_file: FILE_COPY_* in the one list (common/result_codes.h).
-
-// A file's replacement is written beside it under the file's own name with
-// this suffix; its name buffer has room for a name of any length the editor
-// takes (NAME_CAP) and the suffix.
-constexpr const char* REPLACEMENT_SUFFIX = ".zodi-new";
-constexpr int REPLACEMENT_NAME_CAP = PLATFORM_PATH_CAP + 16;
 
 // Makes the destination's content the source's, up to its end or its first
 // 0x1A byte. The destination is left at its end. FILE_COPY_OK or
