@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace kit_test {
 
 struct RunResult {
@@ -30,12 +32,40 @@ inline std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// The environment of a run: this process's, with the given "NAME=value"
+// settings in place of any of the same name.
+inline std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string kv = *e;
+    std::string name = kv.substr(0, kv.find('=') + 1);  // "NAME=" ("" for an entry without "=")
+    bool replaced = false;
+    if (name.empty()) name = kv + "=";
+    for (const std::string& s : settings) replaced = replaced || s.rfind(name, 0) == 0;
+    if (!replaced) out.push_back(kv);
+  }
+  out.insert(out.end(), settings.begin(), settings.end());
+  return out;
+}
+
 // file_size_limit > 0 makes every write beyond that many bytes of a file
 // fail (as on a full disk), for the programs' write-failure paths.
+// Everything the child needs is made before the fork: a test may run
+// programs from several threads, and a child of a threaded process may call
+// nothing that allocates before it execs.
 inline RunResult run_in(const std::string& cwd, const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {"ZODI_CODESET=utf8"}, long file_size_limit = 0) {
   RunResult r;
   std::string out_path = cwd + "/.run_stdout", err_path = cwd + "/.run_stderr";
+  std::vector<std::string> env_strings = environment_with(env);
+  std::vector<char*> envp;
+  for (std::string& kv : env_strings) envp.push_back(kv.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  struct rlimit lim = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -43,17 +73,11 @@ inline RunResult run_in(const std::string& cwd, const std::string& program, cons
     int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, STDOUT_FILENO);
     dup2(e, STDERR_FILENO);
-    for (const std::string& kv : env) putenv(const_cast<char*>(kv.c_str()));
     if (file_size_limit > 0) {
       signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      struct rlimit lim = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &lim);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int st = 0;
