@@ -5,14 +5,6 @@
 
 namespace {
 
-// The voiced kana of a plain one (か→が), or 0.
-char32_t voiced(char32_t k) {
-  static constexpr std::u32string_view PLAIN = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホウう";
-  static constexpr std::u32string_view VOICED = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボヴゔ";
-  size_t i = PLAIN.find(k);
-  return i == std::u32string_view::npos ? 0 : VOICED[i];
-}
-
 struct Cursor {
   const std::string& s;
   size_t i;
@@ -115,12 +107,9 @@ void spell_repetition_marks(const std::string& line, std::string* out) {
   for (size_t i = 0; i < line.size();) {
     char32_t c = next_code_point(line, &i);
     if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && prev != 0) {
-      // ゝ repeats without the voicing of the kana before it.
-      static constexpr std::u32string_view V = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
-      static constexpr std::u32string_view P = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
-      size_t v = V.find(prev);
-      char32_t plain = v == std::u32string_view::npos ? prev : P[v];
-      c = (c == U'ゞ' || c == U'ヾ') ? (voiced(plain) ? voiced(plain) : plain) : plain;
+      // ゝ repeats without the voicing of the kana before it, ゞ voiced.
+      char32_t plain = unvoiced_kana(prev) ? unvoiced_kana(prev) : prev;
+      c = (c == U'ゞ' || c == U'ヾ') ? (voiced_kana(plain) ? voiced_kana(plain) : plain) : plain;
     }
     append_utf8(c, out);
     prev = c;

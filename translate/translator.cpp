@@ -93,7 +93,7 @@ void kana_onto(std::u32string_view kana, BrailleLine* pool, LineReport* report) 
 }
 
 // The cells of a word morpheme: its braille kana.
-void word_cells(Translator* t, const Morpheme& analysed, Token* tok, LineReport* report) {
+void word_cells(Translator* t, const Morpheme& analysed, const Morpheme* after, Token* tok, LineReport* report) {
   LineWork& w = t->work;
   Morpheme m = analysed;
   if (reading_fix(t->readings, m.surface, m.orth_base, m.kana, &w.fixed_kana)) {
@@ -102,7 +102,7 @@ void word_cells(Translator* t, const Morpheme& analysed, Token* tok, LineReport*
   }
   size_t mark = w.pool.size();
   braille_kana(m, &w.kana);
-  reading_in_place(m, w.tokens.empty() ? nullptr : &w.tokens.back(), tok->print_blank, &w.kana);
+  reading_in_place(m, w.tokens.empty() ? nullptr : &w.tokens.back(), tok->print_blank, after, &w.kana);
   tok->morae = mora_count(w.kana);
   if (!(t->kanji && has_kanji(m.surface) && kanji_word_cells(*t->kanji, m, &w.pool))) kana_onto(w.kana, &w.pool, report);
   close_cells(w.pool, mark, tok);
@@ -291,7 +291,8 @@ void build_tokens(Translator* t, LineReport* report) {
     k.counter = m.pos[2] == "助数詞可能" || m.pos[2] == "助数詞";
     k.surname = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "姓";
     k.given_name = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "名";
-    word_cells(t, m, &k, report);
+    const Morpheme* after = &m + 1 < w.morphemes.data() + w.morphemes.size() ? &m + 1 : nullptr;
+    word_cells(t, m, after, &k, report);
     counter_form(&w, &k);
     // A word with no braille at all (its characters were reported) leaves
     // no trace: no blanks for it either.

@@ -89,6 +89,29 @@ char32_t narrow(char32_t cp) {
   return cp;
 }
 
+namespace {
+
+constexpr std::u32string_view PLAIN_KANA =
+    U"かきくけこさしすせそたちつてとはひふへほうカキクケコサシスセソタチツテトハヒフヘホウ";
+constexpr std::u32string_view VOICED_KANA =
+    U"がぎぐげござじずぜぞだぢづでどばびぶべぼゔガギグゲゴザジズゼゾダヂヅデドバビブベボヴ";
+constexpr std::u32string_view SEMI_VOICED_KANA = U"ぱぴぷぺぽパピプペポ";
+constexpr std::u32string_view SEMI_VOICED_PLAIN = U"はひふへほハヒフヘホ";
+
+}  // namespace
+
+char32_t voiced_kana(char32_t k) {
+  size_t i = PLAIN_KANA.find(k);
+  return i == std::u32string_view::npos ? 0 : VOICED_KANA[i];
+}
+
+char32_t unvoiced_kana(char32_t k) {
+  size_t i = VOICED_KANA.find(k);
+  if (i != std::u32string_view::npos) return PLAIN_KANA[i];
+  i = SEMI_VOICED_KANA.find(k);
+  return i == std::u32string_view::npos ? 0 : SEMI_VOICED_PLAIN[i];
+}
+
 bool is_hiragana(char32_t cp) { return cp >= 0x3041 && cp <= 0x309F; }
 bool is_katakana(char32_t cp) { return (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC || cp == 0x30FD || cp == 0x30FE; }
 bool is_kanji(char32_t cp) {

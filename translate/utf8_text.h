@@ -1,6 +1,6 @@
 // UTF-8 helpers of zoditext: code points out of a text and back, the
 // check that a text is well-formed (with the place of the first fault), and
-// the character classes the rules ask about.
+// the character classes the rules ask about (voicing of kana included).
 //
 // Owns no state. Calls the standard library only.
 #pragma once
@@ -40,6 +40,11 @@ bool utf8_valid(std::string_view s, size_t* bad_at);
 // Full-width ASCII (U+FF01-FF5E) and the ideographic space as their ASCII
 // counterparts; other code points as they are.
 char32_t narrow(char32_t cp);
+
+// The voiced kana of a plain one (か が, ウ ヴ), hiragana or katakana, and
+// the plain kana of a voiced or semi-voiced one (が か, パ ハ); 0 when none.
+char32_t voiced_kana(char32_t k);
+char32_t unvoiced_kana(char32_t k);
 
 bool is_hiragana(char32_t cp);
 bool is_katakana(char32_t cp);  // ー included

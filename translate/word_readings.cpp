@@ -5,20 +5,21 @@
 
 namespace {
 
-// The plain kana of a voiced or semi-voiced one (ガ カ, パ ハ), or 0.
-char32_t plain_kana(char32_t k) {
-  static constexpr std::u32string_view VOICED = U"ガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポ";
-  static constexpr std::u32string_view PLAIN = U"カキクケコサシスセソタチツテトハヒフヘホハヒフヘホ";
-  size_t i = VOICED.find(k);
-  return i == std::u32string_view::npos ? 0 : PLAIN[i];
-}
-
 // A rendaku form read from kanji; where print spells the kana, its voicing
 // is the print's own.
 bool rendaku_form(const Morpheme& m) {
   if (m.iform != "濁音形" && m.iform != "半濁音形") return false;
   size_t i = 0;
   return !m.surface.empty() && is_kanji(next_code_point(m.surface, &i));
+}
+
+// The particles after which 何 is read ナニ.
+bool nani_particle(const Morpheme& p) {
+  if (p.pos[0] != "助詞") return false;
+  static constexpr std::string_view NANI[] = {"を", "が", "も", "か", "に", "は", "へ", "より", "から", "まで", "や"};
+  for (std::string_view n : NANI)
+    if (p.surface == n) return true;
+  return false;
 }
 
 }  // namespace
@@ -38,10 +39,15 @@ bool starts_word(const Token* before, bool print_blank) {
   }
 }
 
-void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, std::u32string* kana) {
+void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, const Morpheme* after,
+                      std::u32string* kana) {
   if (kana->empty()) return;
+  if (m.surface == "何" && *kana == U"ナン" && after && nani_particle(*after)) {
+    *kana = U"ナニ";
+    return;
+  }
   if (rendaku_form(m) && starts_word(before, print_blank)) {
-    if (char32_t plain = plain_kana((*kana)[0])) (*kana)[0] = plain;
+    if (char32_t plain = unvoiced_kana((*kana)[0])) (*kana)[0] = plain;
     return;
   }
   bool after_noun = before && !print_blank && before->kind == TokenKind::WORD &&
