@@ -83,11 +83,15 @@ void split_compound(const std::vector<Token>& t, size_t from, size_t to, std::ve
   std::vector<Unit> units;
   for (size_t i = from; i < to; ++i) {
     const Token& k = t[i];
-    // A number takes the noun right after it as its counter or unit
-    // (21世紀, 6ラウンド, 10数人).
+    // A number takes the noun or the Latin unit right after it as its
+    // counter or unit (21世紀, 6ラウンド, 10数人, 5km).
     bool after_number = i > from && t[i - 1].kind == TokenKind::NUMBER && !k.print_blank &&
-                        (k.counter || (k.kind == TokenKind::WORD && k.role == Role::NOUN));
-    bool joins_back = !units.empty() && (k.role == Role::SUFFIX || t[i - 1].role == Role::PREFIX || after_number);
+                        (k.counter || (k.kind == TokenKind::WORD && k.role == Role::NOUN) || k.kind == TokenKind::LATIN);
+    // A word of one mora (市, 区, 都, 課) belongs to the unit before it:
+    // 大阪市 北区.
+    bool one_mora = k.kind == TokenKind::WORD && k.morae == 1;
+    bool joins_back =
+        !units.empty() && (k.role == Role::SUFFIX || t[i - 1].role == Role::PREFIX || after_number || one_mora);
     if (joins_back) {
       units.back().morae += k.morae;
       continue;
