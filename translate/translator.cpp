@@ -265,7 +265,13 @@ void build_tokens(Translator* t, LineReport* report) {
       pending_blank = !w.tokens.empty();
       continue;
     }
+    const Morpheme* after = &m + 1 < w.morphemes.data() + w.morphemes.size() ? &m + 1 : nullptr;
     Role role = role_of(m);
+    // 大 before a noun is its prefix (東日本 大震災), though the analyser
+    // may take it for the suffix of the word before (東京大).
+    if (role == Role::SUFFIX && m.surface == "大" && after && after->pos[0] == "名詞" &&
+        after->begin == m.begin + m.surface.size())
+      role = Role::PREFIX;
     if (role == Role::MARK || only_marks(m)) {
       add_marks(&w, m, &pending_blank, report);
       continue;
@@ -291,7 +297,6 @@ void build_tokens(Translator* t, LineReport* report) {
     k.counter = m.pos[2] == "助数詞可能" || m.pos[2] == "助数詞";
     k.surname = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "姓";
     k.given_name = m.pos[1] == "固有名詞" && m.pos[2] == "人名" && m.pos[3] == "名";
-    const Morpheme* after = &m + 1 < w.morphemes.data() + w.morphemes.size() ? &m + 1 : nullptr;
     word_cells(t, m, after, &k, report);
     counter_form(&w, &k);
     // A word with no braille at all (its characters were reported) leaves

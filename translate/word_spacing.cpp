@@ -14,8 +14,24 @@ bool nominal(const Token& t) { return t.role == Role::NOUN || noun_suffix(t) || 
 
 bool starts_with(std::string_view s, std::string_view p) { return s.starts_with(p); }
 
-// Auxiliary verbs that stand apart even after a stem (お待ち ください).
-bool always_apart_verb(const Token& t) { return t.m->lemma == "下さる" || t.m->lemma == "為さる"; }
+// Auxiliary verbs that stand apart even after a stem (お待ち ください,
+// お願い いたします).
+bool always_apart_verb(const Token& t) {
+  return t.m->lemma == "下さる" || t.m->lemma == "為さる" || t.m->lemma == "致す";
+}
+
+// A noun that says when (今日, 毎年, 来週, 最近): the noun after it starts a
+// word of its own (キョー アメガ, マイトシ アキニ) unless it is a word of one
+// mora that completes it (今年度).
+bool time_noun(const Token& t) {
+  if (t.kind != TokenKind::WORD || t.role != Role::NOUN || t.m->pos[2] != "副詞可能") return false;
+  std::string_view s = t.text;
+  for (std::string_view end : {"年", "日", "月", "朝", "晩", "夜", "週"})
+    if (s.ends_with(end) && s.size() > end.size()) return true;
+  for (std::string_view w : {"今", "今朝", "最近", "現在", "当時", "将来", "以前", "今後", "先程", "今度"})
+    if (s == w) return true;
+  return false;
+}
 
 bool prefix_o(const Token& t) { return t.role == Role::PREFIX && (t.m->lemma == "御" || t.text == "お" || t.text == "ご"); }
 
@@ -36,6 +52,7 @@ bool particle_toshite(const std::vector<Token>& t, size_t i) {
 bool compound_pair(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
   if (b.role == Role::SUFFIX) return nominal(a);
+  if (time_noun(a) && b.role == Role::NOUN && b.morae > 1) return false;
   // A 形状詞 right before a noun makes a compound with it (非常口, 特別列車).
   return (a.role == Role::NOUN || noun_suffix(a) || a.role == Role::ADJ_NOUN) && b.role == Role::NOUN;
 }
