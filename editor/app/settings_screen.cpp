@@ -46,9 +46,14 @@ struct SummaryLine {
   int off_message;
 };
 
-// Reads a typed line; the end of input counts as an empty line.
+constexpr int16_t PROMPT_ROW = 23;
+
+// Reads a typed line; the end of input counts as an empty line. The prompt
+// and the line typed after it go once the line is in: the feedback on row
+// 24 says what became of it.
 bool read_typed_line(char* line) {
   int n = read_console_line(line, SETTINGS_LINE_CAP);
+  clear_lines(PROMPT_ROW, PROMPT_ROW);
   if (n <= 0) {
     line[0] = '\0';
     return false;
