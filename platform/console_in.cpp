@@ -181,8 +181,9 @@ struct ConsoleIn {
   void (*echo)(const char*, size_t);
   int report_expected;      // a cursor report asked for has not come in time: drop it when it does
   int (*idle)();            // work while waiting for a key, or nullptr
+  int cancel_key;           // the key that cancelled the last typed line, 0 if none
 };
-ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0, nullptr};
+ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0, nullptr, 0};
 
 // Runs the idle work; the wait, at most wait_ms, until it wants to run again.
 int run_idle(int wait_ms) {
@@ -382,6 +383,8 @@ void erase_all(char* out, int* len) {
   out[0] = '\0';
 }
 
+bool cancels_line(int scan) { return scan >= SCAN_F2 && scan <= SCAN_F8; }
+
 // The typed line itself; console_read_line turns autowrap on around it.
 int read_line_echoed(char* out, int cap) {
   int len = 0;
@@ -394,8 +397,11 @@ int read_line_echoed(char* out, int cap) {
     int c = console_getch();
     if (c == 13 || c == 10) break;
     if (c == 0) {
-      console_getch();  // an extended key has no place in a line
-      continue;
+      int scan = console_getch();  // other extended keys have no place in a line
+      if (!cancels_line(scan)) continue;
+      erase_all(out, &len);
+      con.cancel_key = scan;
+      return CONSOLE_LINE_CANCELLED;
     }
     if (c == 8) {
       if (len > 0) erase_last(out, &len);
@@ -407,7 +413,8 @@ int read_line_echoed(char* out, int cap) {
         break;
       }
       erase_all(out, &len);
-      continue;
+      con.cancel_key = ESC;
+      return CONSOLE_LINE_CANCELLED;
     }
     if (c < 0x20 || len >= cap - 1) continue;
     out[len++] = static_cast<char>(c);
@@ -435,12 +442,15 @@ int take_report(int* row, int* col) {
 }  // namespace
 
 int console_read_line(char* out, int cap) {
+  con.cancel_key = 0;
   int wrap = console_autowrap();
   console_set_autowrap(1);
   int n = read_line_echoed(out, cap);
   console_set_autowrap(wrap);
   return n;
 }
+
+int console_line_cancel_key() { return con.cancel_key; }
 
 int console_read_cursor_report(int timeout_ms, int* row, int* col) {
   int64_t deadline = clock_milliseconds() + timeout_ms;

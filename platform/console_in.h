@@ -81,11 +81,18 @@ void console_set_idle(int (*work)());
 void console_wake();
 
 // Reads a line with echo: printable bytes are added up to cap-1, Backspace
-// erases the last character, Esc erases the whole line, Enter ends. Returns
-// the length, or -1 when input ended before anything was typed. The
-// terminal's autowrap is on while the line is typed, so that a long line
-// stays readable.
+// erases the last character, Enter ends. Esc, or one of the function keys
+// F2 to F8, cancels: the line is erased and left empty, and
+// CONSOLE_LINE_CANCELLED comes back (console_line_cancel_key tells which
+// key). Returns the length, or -1 when input ended before anything was
+// typed. The terminal's autowrap is on while the line is typed, so that a
+// long line stays readable.
+constexpr int CONSOLE_LINE_CANCELLED = -2;
 int console_read_line(char* out, int cap);
+
+// The key that cancelled the last line: 27 for Esc, else the scan code of
+// the function key (SCAN_F2 to SCAN_F8); 0 when it was not cancelled.
+int console_line_cancel_key();
 
 // Waits up to timeout_ms for the terminal's cursor position report
 // ("ESC [ row ; col R") and takes it out of the input; keys typed meanwhile

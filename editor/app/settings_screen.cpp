@@ -48,17 +48,26 @@ struct SummaryLine {
 
 constexpr int16_t PROMPT_ROW = 23;
 
+// What came of a prompt.
+enum Typed { TYPED_EMPTY, TYPED_TEXT, TYPED_CANCELLED };
+
 // Reads a typed line; the end of input counts as an empty line. The prompt
 // and the line typed after it go once the line is in: the feedback on row
-// 24 says what became of it.
-bool read_typed_line(char* line) {
+// 24 says what became of it. Esc (or F2 to F8) cancels: MSG_CANCELLED, and
+// the setting stays as it was.
+Typed read_typed_line(char* line) {
   int n = read_console_line(line, SETTINGS_LINE_CAP);
   clear_lines(PROMPT_ROW, PROMPT_ROW);
+  if (n == LINE_CANCELLED) {
+    line[0] = '\0';
+    show_message(MSG_CANCELLED);
+    return TYPED_CANCELLED;
+  }
   if (n <= 0) {
     line[0] = '\0';
-    return false;
+    return TYPED_EMPTY;
   }
-  return true;
+  return TYPED_TEXT;
 }
 
 long shown_timeout() { return static_cast<long>(settings.chord_timeout / settings.timeout_scale); }
@@ -74,9 +83,10 @@ void ask_timeout() {
   device_number(DEVMSG_TIMEOUT, shown_timeout());
   show_formatted(MSG_TIMEOUT_ASK, shown_timeout());
   char line[SETTINGS_LINE_CAP];
-  if (read_typed_line(line))
+  Typed typed = read_typed_line(line);
+  if (typed == TYPED_TEXT)
     settings.chord_timeout = set_chord_timeout(settings.chord_timeout, line);
-  else
+  else if (typed == TYPED_EMPTY)
     show_formatted(MSG_TIMEOUT_KEPT, shown_timeout());
 }
 
@@ -89,7 +99,9 @@ void ask_advance() {
   device_message(DEVMSG_ADVANCE);
   show_message(MSG_ADVANCE_ASK);
   char line[SETTINGS_LINE_CAP];
-  if (read_typed_line(line)) {
+  Typed typed = read_typed_line(line);
+  if (typed == TYPED_CANCELLED) return;
+  if (typed == TYPED_TEXT) {
     int32_t v = read_decimal(line);
     // A negative or absurd interval is refused and the old one kept.
     if (v >= 0 && v <= INT16_MAX) settings.advance_seconds = static_cast<int16_t>(v);
@@ -103,7 +115,9 @@ void ask_advance() {
 void ask_format_value(int16_t EditorSettings::*field, int ask, int set, int most = HEADER_FIELD_MAX) {
   show_formatted(ask, static_cast<int>(settings.*field));
   char line[SETTINGS_LINE_CAP];
-  if (read_typed_line(line)) {
+  Typed typed = read_typed_line(line);
+  if (typed == TYPED_CANCELLED) return;
+  if (typed == TYPED_TEXT) {
     int32_t v = read_decimal(line);
     if (v >= 1 && v <= most) settings.*field = static_cast<int16_t>(v);
   }
@@ -278,7 +292,7 @@ void edit_settings() {
     clear_lines(3, 22);
     show_message(MSG_MENU_PROMPT);
     show_message(MSG_AFTER_KEY);
-    if (!act(key)) break;
+    if (!act(key) || ProgramMode != MODE_SETTINGS) break;  // F2-F8 at a prompt leave too
   }
   if (settings.device_on == 0 && settings.device_keys != 0) settings.device_keys = 0;
 }

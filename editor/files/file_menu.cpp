@@ -123,7 +123,10 @@ void goto_page() {
   locate_offset(static_cast<int32_t>(noted));
   int32_t current = page_no + 1;
   char line[TYPED_NUMBER_CAP];
-  read_typed(line, sizeof line);
+  if (read_typed(line, sizeof line) == LINE_CANCELLED) {
+    show_message(MSG_CANCELLED);  // the cursor stays where it was
+    return;
+  }
   int32_t target = goto_target(line, current);
   std::fseek(work_file, BODY_START, SEEK_SET);
   if (find_page_start(work_file, settings.lines_per_page, target) != 0) {
@@ -283,12 +286,14 @@ void remove_blanks() {
 
 // ---- J ----------------------------------------------------------------------
 
-// Writes the typed lines, or the named text file, into text. 0, or -1 when
-// a write failed.
+// Writes the typed lines, or the named text file, into text. 0, -1 when a
+// write failed, or LINE_CANCELLED when Esc cancelled the hand-over.
 int write_handover_text(FILE* text) {
   char line[HANDOVER_LINE_CAP];
   for (int first = 1;; first = 0) {
-    if (read_typed(line, sizeof line) <= 0) break;
+    int n = read_typed(line, sizeof line);
+    if (n == LINE_CANCELLED) return LINE_CANCELLED;
+    if (n <= 0) break;
     if (first && names_text_file(line)) {
       FILE* source = dos_fopen(line + 1, "rb");
       if (source != nullptr) {
@@ -318,6 +323,12 @@ void text_handover() {
   int rc = write_handover_text(text.out);
   std::fseek(text.out, 0, SEEK_END);
   long length = std::ftell(text.out);
+  if (rc == LINE_CANCELLED) {
+    // Nothing is handed over: the earlier zodisub.txt stays, nothing runs.
+    replace_abandon(&text);
+    show_message(MSG_CANCELLED);
+    return;
+  }
   if (rc != 0) {
     replace_abandon(&text);
   } else if (replace_commit(&text) != REPLACE_OK) {

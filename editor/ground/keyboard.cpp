@@ -20,8 +20,21 @@ int console_waiting() {
 }
 int console_line(char* out, int cap) {
   console_flush();
-  return console_read_line(out, cap);
+  int n = console_read_line(out, cap);
+  // A line cancelled by F2 to F8 also goes to that key's screen, as the key
+  // does everywhere else.
+  if (n == CONSOLE_LINE_CANCELLED) {
+    int key = console_line_cancel_key();
+    if (key >= SCAN_F2 && key <= SCAN_F8) {
+      ext_key = static_cast<uint8_t>(key);
+      ProgramMode = static_cast<int16_t>(MODE_EDIT + (key - SCAN_F2));
+      prev_mode = ProgramMode;
+    }
+  }
+  return n;
 }
+
+static_assert(LINE_CANCELLED == CONSOLE_LINE_CANCELLED, "one value for a cancelled line");
 
 constexpr KeySource console_source = {console_key, console_waiting, console_line,
                                       console_input_ended};

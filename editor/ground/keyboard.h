@@ -59,5 +59,8 @@ void wait_seconds(int32_t seconds);
 // The console reads below bypass get_key's mode handling.
 int read_console_key();                    // one byte from the console, waits
 int key_waiting();                         // keyboard-status query (about 1 ms)
-int read_console_line(char* out, int cap); // typed line, at most cap-1 bytes; -1 at end of input
+// A typed line, at most cap-1 bytes; -1 at the end of input, LINE_CANCELLED
+// when Esc or F2-F8 cancelled it (F2-F8 also set ProgramMode as get_key does).
+constexpr int LINE_CANCELLED = -2;
+int read_console_line(char* out, int cap);
 int input_ended();                         // 1 once input has ended (every read gives Esc)
