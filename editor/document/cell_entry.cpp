@@ -14,7 +14,8 @@
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 
-static void print_cursor_position() { screen_print("\x1b[3;%dH", 2 * cursor_col + 1); }
+// The screen cursor on the current cell, in the window row 3 shows.
+static void print_cursor_position() { screen_print("\x1b[3;%dH", screen_column(cursor_col)); }
 
 uint8_t cursor_key(uint8_t key) {
   char unit = line_buffer[2 * cursor_col];

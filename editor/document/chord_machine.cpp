@@ -3,6 +3,7 @@
 
 #include "common/document_file.h"
 #include "editor/device/device_keys.h"
+#include "editor/display/messages.h"
 #include "editor/document/edit_screen.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
@@ -20,6 +21,31 @@ void reset_chord_machine() {
   last_chord = {};
   entered_cell = {};
   pending_break = 0;
+}
+
+// The dots of a chord typed key by key, on the status row while it is
+// open, so that the typist sees what it holds; gone when it ends.
+static bool chord_shown = false;
+
+static void show_open_chord() {
+  // A DotByte: bit 0 dot 7, bits 1-3 dots 1-3, bit 4 dot 8, bits 5-7 dots 4-6.
+  static const uint8_t dot_bits[8] = {0x02, 0x04, 0x08, 0x20, 0x40, 0x80, 0x01, 0x10};
+  char dots[2 * 8];
+  int n = 0;
+  for (int d = 0; d < 8; ++d) {
+    if ((chord_dots & dot_bits[d]) == 0) continue;
+    if (n > 0) dots[n++] = ' ';
+    dots[n++] = static_cast<char>('1' + d);
+  }
+  dots[n] = '\0';
+  show_formatted(MSG_CHORD_OPEN, dots);
+  chord_shown = true;
+}
+
+static void clear_open_chord() {
+  if (!chord_shown) return;
+  show_message(MSG_CHORD_CLOSED);
+  chord_shown = false;
 }
 
 uint8_t map_key(uint8_t key) {
@@ -126,6 +152,7 @@ static int add_dots(ChordTimer* timer) {
     chord_dots |= pending_dots;
     pending_dots = 0;
     timer->count = chord_start(chord_dots);
+    show_open_chord();
     return 0;
   }
   if (settings.chord_timeout > 0) return 1;
@@ -170,6 +197,7 @@ uint8_t read_cell() {
     timer.running = true;
     // A chord from the device is complete at once.
     if (device_event.group == DEVICE_GROUP_BRAILLE) return finish_chord('.');
+    show_open_chord();
   }
   for (;;) {
     bool device = false;
@@ -186,5 +214,6 @@ uint8_t read_cell() {
     }
     if (result != 0) break;
   }
+  clear_open_chord();
   return finish_chord(result);
 }
