@@ -423,7 +423,12 @@ int fail(int n, const char* name) {
 int survey_brf() {
   EmbossSource* source = document_source();
   EmbossBrfSurvey survey;
-  if (emboss_survey_brf(source, &survey, &emb.header) != EMB_HEADER_OK) {
+  int surveyed = emboss_survey_brf(source, &survey, &emb.header);
+  if (read_failed()) {  // what was read is not the whole file
+    close_files();
+    return STATUS_FAILED;
+  }
+  if (surveyed != EMB_HEADER_OK) {
     MessageArg args[4] = {message_arg(emb.document_name), message_arg(survey.bad_line), message_arg(survey.bad_column),
                           message_arg(survey.bad_byte)};
     show(MSG_NOT_BRF, args, 4, true);
@@ -435,6 +440,10 @@ int survey_brf() {
   emb.run.kind = EMB_KIND_BRF;
   emb.run.lines_per_page = emb.header.lines_per_page;
   emb.header.page_count = emboss_count_pages(&emb.run, source);
+  if (read_failed()) {
+    close_files();
+    return STATUS_FAILED;
+  }
   if (source->seek(source, 0) != 0) return fail(MSG_CANNOT_OPEN, emb.document_name);
   if (emb.header.page_count < 1) return fail(MSG_EMPTY_BRF, emb.document_name);
   return STATUS_DONE;

@@ -30,12 +30,3 @@ void exchange_warn(ExchangeNotes* notes, const char* format, ...) {
   notes->warnings.push_back(formatted(format, args));
   va_end(args);
 }
-
-const char* exchange_result_name(int code) {
-  switch (code) {
-    case EXCHANGE_OK: return "EXCHANGE_OK";
-    case EXCHANGE_REFUSED: return "EXCHANGE_REFUSED";
-    case EXCHANGE_IO_ERROR: return "EXCHANGE_IO_ERROR";
-    default: return "EXCHANGE_unknown";
-  }
-}

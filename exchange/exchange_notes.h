@@ -24,5 +24,3 @@ int exchange_refuse(ExchangeNotes* notes, const char* format, ...) __attribute__
 // Adds a warning (printf form).
 void exchange_warn(ExchangeNotes* notes, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Name of an EXCHANGE_ result code, for test failures.
-const char* exchange_result_name(int code);

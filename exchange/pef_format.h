@@ -10,10 +10,12 @@
 // the book's last line is written as a row when it has cells or its page
 // has other rows, and as a page of one empty row after a page break.
 //
-// Reading, with libxml2: pages, rows and volumes become pages, lines and a
-// page break between volumes; a page of the book's rows length ends by
-// counting; the last row of the last page is the book's last line (an empty
-// one ends the book after the row before it), except on a full page.
+// Reading, with libxml2's push parser, as UTF-8 (what PEF is written in)
+// whatever encoding a document declares: pages, rows and volumes become
+// pages, lines and a page break between volumes; a page of the book's rows
+// length ends by counting; the last row of the last page is the book's last
+// line (an empty one ends the book after the row before it), except on a
+// full page.
 // Elements the reader does not know are skipped with all they hold;
 // malformed XML, another root, or a character in a row that is no braille
 // cell is refused with its line.

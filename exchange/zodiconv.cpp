@@ -12,7 +12,6 @@
 #include "exchange/text_format.h"
 #include "exchange/zdi_format.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,25 +177,18 @@ int write_bytes(const ConvertOptions* o, const Book* book, ByteSink* out, Exchan
 
 // Writes the output, a block at a time, beside its name and then in place.
 int write_book(const ConvertOptions* o, Book* book, ExchangeNotes* notes) {
-  if (o->to == FORMAT_BRF || o->to == FORMAT_BSE) {
-    int rc = keep_to_six_dots(o, book, notes);
-    if (rc != EXCHANGE_OK) return rc;
-  }
+  int rc = o->to == FORMAT_BRF || o->to == FORMAT_BSE ? keep_to_six_dots(o, book, notes) : EXCHANGE_OK;
   static ByteSink sink;
   OutputFile out;
-  int rc = output_begin(o->output, &out, notes);
+  if (rc == EXCHANGE_OK) rc = output_begin(o->output, &out, notes);
   if (rc != EXCHANGE_OK) return rc;
   sink_start(&sink, output_drain, &out);
   rc = write_bytes(o, book, &sink, notes);
-  if (rc == EXCHANGE_OK && !sink_finish(&sink)) rc = EXCHANGE_IO_ERROR;
   if (rc != EXCHANGE_OK) {
-    if (rc == EXCHANGE_IO_ERROR && out.error != 0) {
-      errno = out.error;
-      exchange_refuse(notes, "cannot write %s: %s", o->output, std::strerror(errno));
-    }
     output_abandon(&out);
     return rc;
   }
+  sink_finish(&sink);  // a write that failed is the output's, said by its commit
   return output_commit(&out, notes);
 }
 
@@ -209,7 +201,11 @@ int zodiconv_main(int argc, char** argv) {
   ExchangeNotes notes;
   static Book book;
   int rc = read_book(&o, &book, &notes);
-  if (rc == EXCHANGE_OK) rc = write_book(&o, &book, &notes);
+  if (rc == EXCHANGE_OK) {
+    rc = write_book(&o, &book, &notes);
+    // What the output's format cannot hold is said with the output's name.
+    if (rc == EXCHANGE_REFUSED) notes.error = std::string(o.output) + ": " + notes.error;
+  }
   if (rc != EXCHANGE_OK) return fail(notes.error.c_str());
   for (const std::string& w : notes.warnings) std::fprintf(stderr, "zodiconv: warning: %s\n", w.c_str());
   return STATUS_DONE;

@@ -75,19 +75,13 @@ Outcome run_with_fault(const TempDir& dir, const std::vector<std::string>& args,
   return o;
 }
 
-TEST(ZodiembFaults, AFailedFileCallNeverPassesForAWholeRun) {
+// Fails each file call of a run of args on the document in turn.
+void check_every_fault(const std::string& name, const std::string& bytes, const std::vector<std::string>& args) {
   TempDir dir;
   for (const char* f : {"zodiemb.msg", "zodiemb.dic"}) {
     ASSERT_TRUE(zodi_test::copy_file_bytes(zodi_test::kit_dir() + "/" + f, dir.file(f)));
   }
-  // Three pages of long lines (their cells past the 32nd are not embossed),
-  // so that the skip to page 2 and the pages sent take several reads.
-  std::string line;
-  for (int i = 0; i < 2000; i++) line += "A ";
-  std::string page;
-  for (int i = 0; i < 18; i++) page += line + "\r\n";
-  ASSERT_TRUE(zodi_test::write_file(dir.file("doc.zdi"), zodi_test::make_document(page + page + page, 32, 18, 3)));
-  const std::vector<std::string> args = {"doc.zdi", "2", "3", "2"};
+  ASSERT_TRUE(zodi_test::write_file(dir.file(name), bytes));
 
   Outcome whole = run_with_fault(dir, args, kNoFault);
   ASSERT_EQ(whole.status, 0) << whole.shown;
@@ -108,10 +102,30 @@ TEST(ZodiembFaults, AFailedFileCallNeverPassesForAWholeRun) {
                                             << whole.stream.size() << " bytes\n" << o.shown;
     } else {
       EXPECT_EQ(o.status, 1) << o.call << "\n" << o.shown;
+      // A document that could not be read is said to be so, not to be empty.
+      EXPECT_EQ(o.shown.find("打ち出す行がありません"), std::string::npos) << o.call << "\n" << o.shown;
     }
   }
   EXPECT_LT(nth, 500) << "the run never got past its faults";
   EXPECT_GT(reads_failed, 3) << "the document's reads were reached";
+}
+
+TEST(ZodiembFaults, AFailedFileCallNeverPassesForAWholeRun) {
+  // Three pages of long lines (their cells past the 32nd are not embossed),
+  // so that the skip to page 2 and the pages sent take several reads.
+  std::string line;
+  for (int i = 0; i < 2000; i++) line += "A ";
+  std::string page;
+  for (int i = 0; i < 18; i++) page += line + "\r\n";
+  check_every_fault("doc.zdi", zodi_test::make_document(page + page + page, 32, 18, 3), {"doc.zdi", "2", "3", "2"});
+}
+
+TEST(ZodiembFaults, AFailedFileCallNeverPassesForAWholeBrfRun) {
+  // A BRF is read through twice before the run (its page format, its page
+  // count), then again for the pages sent.
+  std::string page;
+  for (int i = 0; i < 25; i++) page += std::string(1000, 'A') + "\r\n";
+  check_every_fault("doc.brf", page + "\f" + page + "\f" + page, {"doc.brf", "2", "3", "2"});
 }
 
 }  // namespace
