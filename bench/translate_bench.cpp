@@ -109,6 +109,23 @@ int main(int argc, char** argv) {
   }
   std::printf("zoditext: %zu lines (1 MB) analysed by MeCab %.2f s (%ld morphemes), translated %.2f s (%zu cells): ratio %.2f (target 2 or less)\n",
               lines.size(), mecab, morphemes, translate, cells, translate / mecab);
+  // One paragraph of 90 KB with no full stop and a date in its middle,
+  // which the analysis must take again around the date.
+  std::string paragraph;
+  for (int k = 0; k < 1000; ++k) paragraph += "今日は天気がよかったので公園を散歩しながら";
+  paragraph += "1日に";
+  for (int k = 0; k < 500; ++k) paragraph += "花を見たり鳥の声を聞いたりして過ごした";
+  double para_mecab = 1e9, para_translate = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    para_mecab = std::min(para_mecab, seconds_of([&] { morphemes = analyse_only(t.analyser, paragraph); }));
+    para_translate = std::min(para_translate, seconds_of([&] {
+      BrailleLine out;
+      LineReport report;
+      (void)translate_line(&t, paragraph, &out, &report);
+    }));
+  }
+  std::printf("zoditext: one paragraph of %zu KB, analysed by MeCab %.3f s, translated %.3f s: ratio %.2f\n",
+              paragraph.size() / 1024, para_mecab, para_translate, para_translate / para_mecab);
   analyser_close(t.analyser);
   return 0;
 }

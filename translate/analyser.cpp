@@ -3,6 +3,7 @@
 
 #include <mecab.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -197,20 +198,24 @@ bool span_aligned(const SpanConstraint& s, const std::vector<Morpheme>& ms) {
   return starts && ends;
 }
 
-// The sentence around byte at: from after the morpheme ending in 。 ！ or
-// ？ before it to such a morpheme's end after it (or the line's ends).
-void sentence_around(const std::vector<Morpheme>& ms, size_t at, size_t line_size, size_t* begin, size_t* end) {
-  *begin = 0;
-  *end = line_size;
-  for (const Morpheme& m : ms) {
-    std::string_view s = m.surface;
-    bool closes = s.ends_with("。") || s.ends_with("！") || s.ends_with("？");
-    if (!closes) continue;
-    size_t e = m.begin + s.size();
-    if (e <= at) *begin = e;
-    else {
-      *end = e;
-      return;
+// Morphemes of the first analysis taken again on either side of a span
+// that it cut: a counter (月 in 4月1日) reads by the number before it.
+constexpr size_t REPARSE_CONTEXT = 2;
+
+// Widens [begin, end) until no morpheme of the first analysis and no span
+// crosses either end (a listed word may hold a 。).
+void widen_part(const std::vector<Morpheme>& ms, const std::vector<SpanConstraint>& spans, size_t* begin,
+                size_t* end) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Morpheme& m : ms) {
+      size_t e = m.begin + m.surface.size();
+      if (m.begin < *begin && e > *begin) *begin = m.begin, moved = true;
+      if (m.begin < *end && e > *end) *end = e, moved = true;
+    }
+    for (const SpanConstraint& c : spans) {
+      if (c.begin < *begin && c.end > *begin) *begin = c.begin, moved = true;
+      if (c.begin < *end && c.end > *end) *end = c.end, moved = true;
     }
   }
 }
@@ -220,20 +225,27 @@ void sentence_around(const std::vector<Morpheme>& ms, size_t at, size_t line_siz
 bool analyse_line(Analyser* a, const std::string& line, const std::vector<SpanConstraint>& spans,
                   std::vector<Morpheme>* out) {
   out->clear();
-  // The constraints cost MeCab time on every line they are set for: the
-  // line is analysed without them, and a sentence again with them only
-  // where the analysis cut a span up or ran across its edge.
+  // The constraints cost MeCab time on every line they are set for, in
+  // the square of the length it is given: the line is analysed without
+  // them, and only where the analysis cut a span up or ran across its edge
+  // are those few morphemes analysed again with them.
   if (!parse_part(a, line, 0, spans, 0, 0, out)) return false;
   std::vector<Morpheme> part;
   for (size_t s = 0; s < spans.size(); ++s) {
     if (span_aligned(spans[s], *out)) continue;
-    size_t begin, end;
-    sentence_around(*out, spans[s].begin, line.size(), &begin, &end);
-    // A listed word may hold a 。: the part takes in every span it cuts.
-    for (const SpanConstraint& c : spans) {
-      if (c.begin < begin && c.end > begin) begin = c.begin;
-      if (c.begin < end && c.end > end) end = c.end;
-    }
+    // Again with the constraints: the morphemes that the span cuts, with
+    // REPARSE_CONTEXT on either side.
+    size_t lo = 0;
+    while (lo < out->size() && (*out)[lo].begin + (*out)[lo].surface.size() <= spans[s].begin) ++lo;
+    size_t hi = lo;
+    while (hi + 1 < out->size() && (*out)[hi + 1].begin < spans[s].end) ++hi;
+    lo = lo > REPARSE_CONTEXT ? lo - REPARSE_CONTEXT : 0;
+    hi = std::min(hi + REPARSE_CONTEXT, out->size() - 1);
+    size_t begin = lo < out->size() ? (*out)[lo].begin : spans[s].begin;
+    size_t end = hi < out->size() ? (*out)[hi].begin + (*out)[hi].surface.size() : spans[s].end;
+    begin = std::min(begin, spans[s].begin);
+    end = std::max(end, spans[s].end);
+    widen_part(*out, spans, &begin, &end);
     size_t from = s, to = s;
     while (from > 0 && spans[from - 1].begin >= begin) --from;
     while (to < spans.size() && spans[to].end <= end) ++to;

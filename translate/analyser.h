@@ -4,9 +4,10 @@
 // the kana of the spelling and of the pronunciation, the lemma.
 //
 // Spans that the caller has already recognised (numbers, Latin words,
-// addresses, user dictionary words) are handed in as constraints: MeCab
-// then keeps each as one morpheme and analyses the text around it with
-// that in view.
+// addresses, user dictionary words) are handed in as constraints: where
+// MeCab's own analysis of the line cuts one up or runs across its edge, the
+// few morphemes around it are analysed again with the span kept as one
+// morpheme.
 //
 // State owned: the MeCab model, tagger and lattice of one Analyser, and the
 // fields of the dictionary words it has read, by their feature's address
