@@ -102,7 +102,7 @@ void word_cells(Translator* t, const Morpheme& analysed, const Morpheme* after, 
   }
   size_t mark = w.pool.size();
   braille_kana(m, &w.kana);
-  reading_in_place(m, w.tokens.empty() ? nullptr : &w.tokens.back(), tok->print_blank, after, &w.kana);
+  reading_in_place(m, w.tokens, tok->print_blank, after, &w.kana);
   tok->morae = mora_count(w.kana);
   if (!(t->kanji && has_kanji(m.surface) && kanji_word_cells(*t->kanji, m, &w.pool))) kana_onto(w.kana, &w.pool, report);
   close_cells(w.pool, mark, tok);

@@ -22,6 +22,15 @@ bool nani_particle(const Morpheme& p) {
   return false;
 }
 
+// 雨 or 雪 and a particle (が, は, も) right before.
+bool after_weather(const std::vector<Token>& t) {
+  if (t.size() < 2) return false;
+  const Token& p = t[t.size() - 1];
+  const Token& w = t[t.size() - 2];
+  bool particle = p.role == Role::PARTICLE && (p.text == "が" || p.text == "は" || p.text == "も");
+  return particle && w.kind == TokenKind::WORD && (w.text == "雨" || w.text == "雪" || w.text == "大雨" || w.text == "大雪");
+}
+
 }  // namespace
 
 bool starts_word(const Token* before, bool print_blank) {
@@ -39,9 +48,14 @@ bool starts_word(const Token* before, bool print_blank) {
   }
 }
 
-void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, const Morpheme* after,
+void reading_in_place(const Morpheme& m, const std::vector<Token>& tokens, bool print_blank, const Morpheme* after,
                       std::u32string* kana) {
   if (kana->empty()) return;
+  const Token* before = tokens.empty() ? nullptr : &tokens.back();
+  if (m.surface.starts_with("降") && (*kana)[0] == U'オ' && after_weather(tokens)) {
+    (*kana)[0] = U'フ';
+    return;
+  }
   if (m.surface == "何" && *kana == U"ナン" && after && nani_particle(*after)) {
     *kana = U"ナニ";
     return;

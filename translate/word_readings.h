@@ -6,6 +6,8 @@
 //   - 日 after a Sino-Japanese noun of its own compound is the voiced ビ of
 //     誕生日, 記念日, 日曜日, which the analyser reads ヒ as if alone; 口
 //     after a noun is the グチ of 非常口 and 改札口;
+//   - 降 after 雨 or 雪 and a particle is the verb 降る (雨は降りそうにない
+//     アメワ フリソーニ ナイ), which the analyser may take for 降りる;
 //   - 何, which the analyser always reads ナン, is ナニ before the particles
 //     that take it so (何を, 何が, 何も, 何か) and stays ナン before the rest
 //     (何の, 何だ, 何で) and before counters (何人).
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "translate/tokens.h"
 
@@ -22,7 +25,7 @@
 bool starts_word(const Token* before, bool print_blank);
 
 // Adjusts the braille kana of m (code points, as braille_kana gave them)
-// for its place: before is the token before it and after the morpheme
-// after it, if any.
-void reading_in_place(const Morpheme& m, const Token* before, bool print_blank, const Morpheme* after,
+// for its place: tokens are the line's tokens before it, after the
+// morpheme after it, if any.
+void reading_in_place(const Morpheme& m, const std::vector<Token>& tokens, bool print_blank, const Morpheme* after,
                       std::u32string* kana);

@@ -20,11 +20,14 @@ bool always_apart_verb(const Token& t) {
   return t.m->lemma == "下さる" || t.m->lemma == "為さる" || t.m->lemma == "致す";
 }
 
-// A noun that says when (今日, 毎年, 来週, 最近): the noun after it starts a
+// A noun that says when (今日, 毎年, 来週, 最近, 1日じゅう): the noun after it starts a
 // word of its own (キョー アメガ, マイトシ アキニ) unless it is a word of one
 // mora that completes it (今年度).
 bool time_noun(const Token& t) {
-  if (t.kind != TokenKind::WORD || t.role != Role::NOUN || t.m->pos[2] != "副詞可能") return false;
+  if (t.kind != TokenKind::WORD || t.m->pos[2] != "副詞可能") return false;
+  // A suffix of time or extent ends such a phrase: 1日じゅう 雨だった.
+  if (t.role == Role::SUFFIX) return true;
+  if (t.role != Role::NOUN) return false;
   std::string_view s = t.text;
   for (std::string_view end : {"年", "日", "月", "朝", "晩", "夜", "週"})
     if (s.ends_with(end) && s.size() > end.size()) return true;
