@@ -43,7 +43,7 @@ size_t number_at(const std::string& s, size_t i) {
   return end - i;
 }
 
-// A Latin word: letters, digits, and ' or - between letters.
+// A Latin word: letters, digits, and ' - or . between letters (report.pdf).
 size_t word_at(const std::string& s, size_t i) {
   size_t j = i, end = i;
   while (j < s.size()) {
@@ -53,7 +53,7 @@ size_t word_at(const std::string& s, size_t i) {
       end = j = k;
       continue;
     }
-    if ((c == '\'' || c == '-') && end == j && k < s.size()) {
+    if ((c == '\'' || c == '-' || c == '.') && end == j && k < s.size()) {
       size_t m = k;
       if (is_ascii_letter(narrow(next_code_point(s, &m)))) {
         j = k;
