@@ -124,6 +124,10 @@ void add_marks(LineWork* w, const Morpheme& m, bool* pending_blank, LineReport* 
       continue;
     }
     if (rule->kind == MarkKind::NONE) continue;
+    // A dash of print is often two characters long (――): it is one dash.
+    bool dash_again = rule->kind == MarkKind::APART && !*pending_blank && !w->tokens.empty() &&
+                      w->tokens.back().kind == TokenKind::MARK && w->tokens.back().text == m.surface.substr(at, i - at);
+    if (dash_again) continue;
     Token& t = w->tokens.emplace_back();
     t.kind = TokenKind::MARK;
     t.role = Role::MARK;
