@@ -60,6 +60,12 @@ bool compound_pair(const Token& a, const Token& b) {
   return (a.role == Role::NOUN || noun_suffix(a) || a.role == Role::ADJ_NOUN) && b.role == Role::NOUN;
 }
 
+// The number after 分の in a fraction (3分の1) belongs to it.
+bool fraction_part(const std::vector<Token>& t, size_t i) {
+  return i >= 3 && t[i].kind == TokenKind::NUMBER && t[i - 1].text == "の" && t[i - 2].text == "分" &&
+         t[i - 3].kind == TokenKind::NUMBER;
+}
+
 // Blank or not between tokens i - 1 and i, which are not in one compound.
 bool blank_between(const std::vector<Token>& t, size_t i) {
   const Token& a = t[i - 1];
@@ -72,7 +78,7 @@ bool blank_between(const std::vector<Token>& t, size_t i) {
     default:
       break;
   }
-  if (a.role == Role::PREFIX) return false;
+  if (a.role == Role::PREFIX || fraction_part(t, i)) return false;
   if (b.role == Role::VERB) {
     // する after a noun: 勉強する, 一掃する.
     if (b.m->lemma == "為る" && nominal(a)) return false;
