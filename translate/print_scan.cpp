@@ -92,25 +92,36 @@ size_t address_at(const std::string& s, size_t i) {
 
 }  // namespace
 
-void spell_repetition_marks(const std::string& line, std::string* out) {
+void spell_kana_marks(const std::string& line, std::string* out) {
   out->clear();
-  // ゝ ゞ (U+309D, U+309E) and ヽ ヾ (U+30FD, U+30FE) in UTF-8.
+  // U+3099 U+309A (combining voiced marks), ゝ ゞ (U+309D, U+309E) and ヽ ヾ
+  // (U+30FD, U+30FE) in UTF-8.
   bool any = false;
-  for (size_t i = 0; i + 2 < line.size() && !any; ++i)
-    any = line[i] == '\xE3' && ((line[i + 1] == '\x82' && (line[i + 2] == '\x9D' || line[i + 2] == '\x9E')) ||
-                                (line[i + 1] == '\x83' && (line[i + 2] == '\xBD' || line[i + 2] == '\xBE')));
+  for (size_t i = 0; i + 2 < line.size() && !any; ++i) {
+    if (line[i] != '\xE3') continue;
+    char b1 = line[i + 1], b2 = line[i + 2];
+    any = (b1 == '\x82' && (b2 == '\x99' || b2 == '\x9A' || b2 == '\x9D' || b2 == '\x9E')) ||
+          (b1 == '\x83' && (b2 == '\xBD' || b2 == '\xBE'));
+  }
   if (!any) {
     *out = line;
     return;
   }
   char32_t prev = 0;
+  size_t prev_at = 0;
   for (size_t i = 0; i < line.size();) {
     char32_t c = next_code_point(line, &i);
-    if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && prev != 0) {
+    char32_t joined = c == 0x3099 ? voiced_kana(prev) : c == 0x309A ? semi_voiced_kana(prev) : 0;
+    if (joined) {
+      // A kana and the combining mark after it are the voiced kana.
+      out->resize(prev_at);
+      c = joined;
+    } else if ((c == U'ゝ' || c == U'ヽ' || c == U'ゞ' || c == U'ヾ') && prev != 0) {
       // ゝ repeats without the voicing of the kana before it, ゞ voiced.
       char32_t plain = unvoiced_kana(prev) ? unvoiced_kana(prev) : prev;
       c = (c == U'ゞ' || c == U'ヾ') ? (voiced_kana(plain) ? voiced_kana(plain) : plain) : plain;
     }
+    prev_at = out->size();
     append_utf8(c, out);
     prev = c;
   }

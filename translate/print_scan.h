@@ -6,8 +6,9 @@
 //   - URLs and mail addresses, written in information-processing braille
 //     inside the foreign quotation marks;
 //   - words of the user's dictionary and of the kit's word list.
-// It also spells out the repetition marks of kana (ゝ ゞ ヽ ヾ) before the
-// analysis, since the analyser does not know them.
+// It also spells out the repetition marks of kana (ゝ ゞ ヽ ヾ) and joins
+// combining voiced marks to their kana before the analysis, since the
+// analyser does not know them.
 //
 // Owns no state. Calls utf8_text and word_list.
 #pragma once
@@ -33,8 +34,9 @@ struct PrintSpan {
 };
 
 // The line with ゝ ゞ ヽ ヾ replaced by the kana they repeat (ゞ and ヾ
-// voiced), into out.
-void spell_repetition_marks(const std::string& line, std::string* out);
+// voiced) and a kana followed by a combining voiced mark (U+3099, U+309A,
+// as some systems store か゛) as the one voiced kana, into out.
+void spell_kana_marks(const std::string& line, std::string* out);
 
 // The spans of a line, in order, not overlapping, into out. Lists are
 // tried first (user before kit), longest match at each place.

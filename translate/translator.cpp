@@ -400,7 +400,7 @@ void join_tokens(const LineWork& w, BrailleLine* out) {
 bool translate_line(Translator* t, const std::string& raw, BrailleLine* out, LineReport* report) {
   out->clear();
   LineWork& w = t->work;
-  spell_repetition_marks(raw, &w.line);
+  spell_kana_marks(raw, &w.line);
   scan_print(w.line, &t->user, &t->kit, &w.spans);
   span_constraints(&w);
   if (!analyse_line(t->analyser, w.line, w.constraints, &w.morphemes)) return false;

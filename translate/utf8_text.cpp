@@ -105,6 +105,11 @@ char32_t voiced_kana(char32_t k) {
   return i == std::u32string_view::npos ? 0 : VOICED_KANA[i];
 }
 
+char32_t semi_voiced_kana(char32_t k) {
+  size_t i = SEMI_VOICED_PLAIN.find(k);
+  return i == std::u32string_view::npos ? 0 : SEMI_VOICED_KANA[i];
+}
+
 char32_t unvoiced_kana(char32_t k) {
   size_t i = VOICED_KANA.find(k);
   if (i != std::u32string_view::npos) return PLAIN_KANA[i];

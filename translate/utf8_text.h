@@ -45,6 +45,8 @@ char32_t narrow(char32_t cp);
 // the plain kana of a voiced or semi-voiced one (が か, パ ハ); 0 when none.
 char32_t voiced_kana(char32_t k);
 char32_t unvoiced_kana(char32_t k);
+// The semi-voiced kana of は ひ ふ へ ほ (ぱ), hiragana or katakana, or 0.
+char32_t semi_voiced_kana(char32_t k);
 
 bool is_hiragana(char32_t cp);
 bool is_katakana(char32_t cp);  // ー included

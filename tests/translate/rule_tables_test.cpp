@@ -104,8 +104,9 @@ TEST(RuleTables, Sentences) { run_table("sentences"); }
 TEST(RuleTables, Check) { run_table("check", Gate::REPORT_ONLY); }
 
 // Lines of odd print: blanks the analyser skips (a vertical tab) before a
-// span kept whole, a kanji with no reading between ideographic spaces.
-// Each must translate, the unread characters left out with no trace.
+// span kept whole, a kanji with no reading between ideographic spaces,
+// combining voiced marks after their kana. Each must translate, the unread
+// characters left out with no trace.
 TEST(OddLines, TranslateWithSingleBlanks) {
   struct {
     const char* print;
@@ -114,6 +115,8 @@ TEST(OddLines, TranslateWithSingleBlanks) {
       {"東京\v\v1日", "トーキョー 1ニチ"},
       {"東京\v\vTシャツ", "トーキョー Tシャツ"},
       {"いすゞ　晗　こころ", "イスズ ココロ"},
+      {"か\u3099っこう", "ガッコー"},
+      {"ハ\u309Aン", "パン"},
   };
   for (const auto& c : cases) {
     BrailleLine cells;
