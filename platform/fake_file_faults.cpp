@@ -35,12 +35,15 @@ void report(long n, const char* name) {
 bool faults(const char* name, int error) {
   if (!armed.load()) return false;
   long n = ++counted;
-  if (n != armed_at.load()) return false;
-  armed = false;
-  fired = 1;
-  fired_call = name;
-  report(n, name);
-  if (armed_kind.load() == FAULT_CRASH) kill(getpid(), SIGKILL);
+  bool lasting = armed_kind.load() == FAULT_FAIL_FROM;
+  if (n < armed_at.load() || (n > armed_at.load() && !lasting)) return false;
+  if (n == armed_at.load()) {
+    if (!lasting) armed = false;
+    fired = 1;
+    fired_call = name;
+    report(n, name);
+    if (armed_kind.load() == FAULT_CRASH) kill(getpid(), SIGKILL);
+  }
   errno = error;
   return true;
 }

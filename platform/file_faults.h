@@ -16,8 +16,9 @@
 // Calls: file_calls, POSIX.
 #pragma once
 
-constexpr int FAULT_FAIL = 0;   // the call fails, later calls work
-constexpr int FAULT_CRASH = 1;  // the process is killed before the call
+constexpr int FAULT_FAIL = 0;       // the call fails, later calls work
+constexpr int FAULT_CRASH = 1;      // the process is killed before the call
+constexpr int FAULT_FAIL_FROM = 2;  // the call and every counted one after it fail (a disk gone)
 
 // Puts the counting table in place (nothing armed yet); again: no effect.
 void file_faults_install();

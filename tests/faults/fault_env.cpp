@@ -4,8 +4,9 @@
 // it. Before main runs, it puts the counting table of platform/file_faults
 // in place and reads:
 //   ZODI_FAULT_AT=N            the Nth counted file call faults
-//   ZODI_FAULT_KIND=fail|crash the call fails (once), or the program is
-//                              killed just before it
+//   ZODI_FAULT_KIND=fail|crash|fail-from  the call fails (once), or the
+//                              program is killed just before it, or it and
+//                              every counted call after it fail
 //   ZODI_FAULT_ARM=start|signal counting from the start, or from SIGUSR1
 //                              (again from 0 at each one); SIGUSR2 stops it
 //   ZODI_FAULT_REPORT=path     "N CALL" is written there when it fires
@@ -40,7 +41,8 @@ struct FromEnvironment {
     if (!at) return;
     fault_at = std::atol(at);
     const char* kind = std::getenv("ZODI_FAULT_KIND");
-    fault_kind = kind && std::strcmp(kind, "crash") == 0 ? FAULT_CRASH : FAULT_FAIL;
+    if (kind && std::strcmp(kind, "crash") == 0) fault_kind = FAULT_CRASH;
+    if (kind && std::strcmp(kind, "fail-from") == 0) fault_kind = FAULT_FAIL_FROM;
     if (const char* report = std::getenv("ZODI_FAULT_REPORT")) {
       // Outside the seam: the report is no file of the program's.
       file_faults_report_to(open(report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));

@@ -22,9 +22,13 @@
 
 namespace fault_test {
 
-enum class Kind { kFail, kCrash };
+// The call fails once; the program is killed there; or the call and every
+// one after it fail (the disk gone).
+enum class Kind { kFail, kCrash, kFailFrom };
 
-inline const char* kind_name(Kind k) { return k == Kind::kFail ? "failing" : "killed at"; }
+inline const char* kind_name(Kind k) {
+  return k == Kind::kFail ? "failing" : k == Kind::kCrash ? "killed at" : "every call failing from";
+}
 
 // More calls than any operation of these tests makes: a loop that gets
 // here does not end.
@@ -39,7 +43,7 @@ inline std::string faulty(const std::string& program) {
 // the start or by SIGUSR1 (SIGUSR2 disarms); the report goes to report.
 inline std::map<std::string, std::string> fault_env(long n, Kind kind, const std::string& report, bool by_signal) {
   return {{"ZODI_FAULT_AT", std::to_string(n)},
-          {"ZODI_FAULT_KIND", kind == Kind::kFail ? "fail" : "crash"},
+          {"ZODI_FAULT_KIND", kind == Kind::kFail ? "fail" : kind == Kind::kCrash ? "crash" : "fail-from"},
           {"ZODI_FAULT_ARM", by_signal ? "signal" : "start"},
           {"ZODI_FAULT_REPORT", report}};
 }
@@ -97,7 +101,7 @@ inline std::string joined(const std::vector<std::string>& names) {
 // A failed removal, or a kill, may leave a replacement's file beside its
 // target; nothing else may.
 inline bool leftovers_allowed(Kind kind, const std::string& fault) {
-  return kind == Kind::kCrash || fault.find(" unlink") != std::string::npos;
+  return kind != Kind::kFail || fault.find(" unlink") != std::string::npos;
 }
 
 }  // namespace fault_test

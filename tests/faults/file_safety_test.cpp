@@ -1,8 +1,9 @@
 // Links planted at the names the editor writes, and documents of other
 // users, as a table: a link at the working copy is refused; a link at any
 // other name the editor writes (the scratch file, the log, the backup, the
-// replacement's old fixed name, zodisub.txt, a new document of F6 > or B)
-// is replaced or removed, and the file it points at is never written. A
+// replacements' old fixed names, zodisub.txt, a new document of F6 > or B,
+// the copy of F6 C) is replaced or removed, and the file it points at is
+// never written. A
 // save keeps the document's owner, group, mode and hard links, and gives
 // the backup and the working copy the document's mode. The ownership cases
 // need root (as CI runs) and act as users the test makes up by number;
@@ -42,7 +43,7 @@ struct stat stat_of(const std::string& path, bool follow = false) {
 bool is_link(const std::string& path) { return S_ISLNK(stat_of(path).st_mode); }
 
 // What the run does after the start.
-enum class Steps { kStartOnly, kEditAndSave, kHandover, kWritePages, kSplit };
+enum class Steps { kStartOnly, kEditAndSave, kHandover, kWritePages, kSplit, kCopy };
 
 // Types an edit and ends with Enter at the question (the document saved).
 void edit_and_save(EditorSession& s) {
@@ -93,6 +94,19 @@ void page_command(EditorSession& s, Steps steps) {
   if (s.run().wait_for(kit_message(9), 1000)) s.type(keys::kEsc);
 }
 
+// F6 C: the document copied to out.zdi.
+void copy_document(EditorSession& s) {
+  ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
+  size_t mark = s.run().output().size();
+  s.type("C");
+  answer(s, &mark, 114, "out.zdi\r");
+  answer(s, &mark, 160, " ");
+  s.run().pump(200);
+  s.type(keys::kTab);
+  s.run().pump(200);
+  s.type(keys::kEsc);
+}
+
 void handover(EditorSession& s) {
   ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
   size_t mark = s.run().output().size();
@@ -126,6 +140,8 @@ const Planted kPlanted[] = {
     {"a link at zodisub.txt", "zodisub.txt", Steps::kHandover, false, false},
     {"a link at the new document of F6 >", "out.zdi", Steps::kWritePages, false, false},
     {"a link at the new document of F6 B", "out.zdi", Steps::kSplit, false, false},
+    {"a link at the copy of F6 C", "out.zdi", Steps::kCopy, false, false},
+    {"a link at the copy's old fixed name", "out.zdi.zodi-copy", Steps::kCopy, false, true},
 };
 
 TEST(FileSafety, APlantedLinkIsNeverWrittenThrough) {
@@ -147,6 +163,7 @@ TEST(FileSafety, APlantedLinkIsNeverWrittenThrough) {
       switch (p.steps) {
         case Steps::kEditAndSave: edit_and_save(s); break;
         case Steps::kHandover: handover(s); break;
+        case Steps::kCopy: copy_document(s); break;
         case Steps::kWritePages:
         case Steps::kSplit: page_command(s, p.steps); break;
         case Steps::kStartOnly: break;

@@ -37,7 +37,7 @@ struct stat stat_of(const std::string& path) {
 // Replaces path with content. REPLACE_OK or REPLACE_FAILED; *placed (may
 // be null) tells whether the name holds the new content.
 int replace_with(const std::string& path, const std::string& content, int flags, const char* like = nullptr,
-                 int* placed = nullptr) {
+                 int* placed = nullptr, std::string* kept = nullptr) {
   FileReplacement r;
   if (placed) *placed = 0;
   if (replace_begin(path.c_str(), flags, like, &r) != REPLACE_OK) return REPLACE_FAILED;
@@ -47,6 +47,7 @@ int replace_with(const std::string& path, const std::string& content, int flags,
   }
   int rc = replace_commit(&r);
   if (placed) *placed = r.placed;
+  if (kept) *kept = r.kept;
   return rc;
 }
 
@@ -305,6 +306,41 @@ TEST(FileReplaceFaults, EveryFailingCallLeavesTheOldOrTheNewFile) {
         EXPECT_EQ(names, expected_names(s));
       }
       ASSERT_LT(n, 200) << "the loop does not end";
+    }
+  }
+}
+
+// The disk gone from the Nth call on: the rewrite in place cannot even be
+// undone then, and the old content must be in the file it names as kept.
+TEST(FileReplaceFaults, EveryCallFromTheNthOnFailingLosesNothing) {
+  const std::string old_content = big('o'), new_content = big('N') + "tail";
+  for (const Case& s : kSetups) {
+    bool reached = true;
+    int kept_copies = 0;
+    for (long n = 1; reached; ++n) {
+      TempDir d;
+      prepare(d, s, old_content);
+      file_faults_install();
+      file_faults_arm(n, FAULT_FAIL_FROM);
+      int placed = 0;
+      std::string kept;
+      int rc = replace_with(d.file("doc"), new_content, s.flags, nullptr, &placed, &kept);
+      reached = file_faults_fired();
+      file_faults_remove();
+      SCOPED_TRACE(std::string(s.what) + ", every call from " + std::to_string(n) + " on failing");
+      std::string now = read_file(d.file("doc"));
+      if (rc == REPLACE_OK || placed) {
+        EXPECT_TRUE(now == new_content) << now.size() << " bytes";
+      } else if (!kept.empty()) {
+        EXPECT_EQ(read_file(kept), old_content) << "the old content is not where it is said to be";
+        ++kept_copies;
+      } else if (s.exists) {
+        EXPECT_TRUE(now == old_content) << now.size() << " bytes";
+      }
+      ASSERT_LT(n, 200) << "the loop does not end";
+    }
+    if (s.flags & REPLACE_KEEP_IDENTITY) {
+      EXPECT_GT(kept_copies, 0) << s.what << ": no run got as far as needing the kept copy";
     }
   }
 }
