@@ -76,26 +76,19 @@ int main(int argc, char** argv) {
 
   reset_editor();
   set_screen_writer(discard);
-  work_file = std::fopen(argv[1], "rb");
-  if (work_file == nullptr) return 1;
+  if (position_load(doc.data(), static_cast<int64_t>(doc.size())) != 0) return 1;
   std::snprintf(search_pattern, sizeof search_pattern, "%s", argv[2]);
   std::vector<double> times;
   for (int i = 0; i < 5; i++) {
-    std::fseek(work_file, BODY_START, SEEK_SET);
-    find_line_start();
-    std::fseek(work_file, line_start, SEEK_SET);
-    read_line(line_buffer, LINE_BUFFER_CAP, work_file);
-    line_cells = static_cast<int16_t>(count_cells(line_buffer));
-    std::fseek(work_file, line_start, SEEK_SET);
+    locate_offset(BODY_START);
     auto a = Clock::now();
     search_forward();
     times.push_back(ms_between(a, Clock::now()));
-    if (std::ftell(work_file) != BODY_START) {
-      std::fprintf(stderr, "zodi-editorbench: the absent pattern was found at %ld\n", std::ftell(work_file));
+    if (line_start + 2 * cursor_col != BODY_START) {
+      std::fprintf(stderr, "zodi-editorbench: the absent pattern was found at %d\n", line_start + 2 * cursor_col);
       return 1;
     }
   }
   std::printf("search_absent %.4f\n", median(times));
-  std::fclose(work_file);
   return 0;
 }

@@ -53,12 +53,15 @@ const char* result_name(int code) {
     case STORE_BAD_RANGE: return "STORE_BAD_RANGE";
     case STORE_TOO_BIG: return "STORE_TOO_BIG";
     case STORE_IO_FAILED: return "STORE_IO_FAILED";
+    case STORE_NOT_LOGGED: return "STORE_NOT_LOGGED";
     case PAGES_CANCELLED: return "PAGES_CANCELLED";
     case PAGES_BAD_BYTE: return "PAGES_BAD_BYTE";
     case PAGES_IO_FAILED: return "PAGES_IO_FAILED";
+    case PAGES_CHANGE_REFUSED: return "PAGES_CHANGE_REFUSED";
     case FILE_COPY_FAILED: return "FILE_COPY_FAILED";
     case WORK_REFUSED: return "WORK_REFUSED";
     case WORK_FAILED: return "WORK_FAILED";
+    case WORK_MISSING: return "WORK_MISSING";
     case CONFIG_WRITE_FAILED: return "CONFIG_WRITE_FAILED";
     case CONFIG_WRITE_TOO_LARGE: return "CONFIG_WRITE_TOO_LARGE";
     case LOOP_ABORTED: return "LOOP_ABORTED";

@@ -108,11 +108,13 @@ constexpr int STORE_NO_MEMORY = -46;
 constexpr int STORE_BAD_RANGE = -47;       // offsets outside the document, or bytes a body may not hold
 constexpr int STORE_TOO_BIG = -48;         // more than STORE_SIZE_CAP bytes
 constexpr int STORE_IO_FAILED = -49;       // the working copy or its journal could not be read
+constexpr int STORE_NOT_LOGGED = -52;      // an edit that must be journaled whose record could not be written: undone
 
 constexpr int PAGES_DONE = 0;
 constexpr int PAGES_CANCELLED = 50;        // the user cancelled, or a file could not be used
 constexpr int PAGES_BAD_BYTE = 51;         // the source holds a byte a document body may not hold
 constexpr int PAGES_IO_FAILED = -50;       // a read or write of a file failed
+constexpr int PAGES_CHANGE_REFUSED = -53;  // the document could not take the change (its journal could not be written)
 
 constexpr int FILE_COPY_OK = 0;
 constexpr int FILE_COPY_FAILED = -51;      // a read or a write failed
@@ -120,6 +122,7 @@ constexpr int FILE_COPY_FAILED = -51;      // a read or a write failed
 constexpr int WORK_OK = 0;
 constexpr int WORK_REFUSED = 60;           // nothing to do, or the document was refused
 constexpr int WORK_FAILED = -60;           // a file could not be read, written or replaced
+constexpr int WORK_MISSING = 61;           // there is no working copy to resume
 
 constexpr int CONFIG_WRITE_OK = 0;
 constexpr int CONFIG_WRITE_FAILED = -62;     // read, write, flush or rename failed (errno set)

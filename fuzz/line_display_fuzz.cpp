@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 3;
   size -= 3;
   if (line_len > size) line_len = size;
-  std::memset(line_buffer, 0, sizeof line_buffer);
+  std::memset(line_buffer, 0, LINE_BUFFER_CAP);
   std::memcpy(line_buffer, data, line_len);
   std::memset(cell_dictionary, 0, sizeof cell_dictionary);
   size_t dict_len = size - line_len < CELL_DICT_AREA - 1 ? size - line_len : CELL_DICT_AREA - 1;

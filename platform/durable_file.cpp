@@ -149,6 +149,15 @@ int durable_truncate(DurableFile* f, int64_t length) {
 
 int durable_sync(DurableFile* f) { return sys->fdatasync(f->fd) == 0 ? DURABLE_OK : DURABLE_FAILED; }
 
+int durable_stamp(const char* path, DurableStamp* out) {
+  struct stat st;
+  if (stat(path, &st) != 0) return errno == ENOENT ? DURABLE_MISSING : DURABLE_FAILED;
+  out->size = static_cast<int64_t>(st.st_size);
+  out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out->mode = static_cast<int>(st.st_mode & 07777);
+  return DURABLE_OK;
+}
+
 int durable_replace_begin(const char* target, int mode, DurableReplacement* out) {
   out->fd = -1;
   out->temp[0] = '\0';

@@ -53,6 +53,16 @@ int64_t durable_read(const DurableFile* f, int64_t at, void* out, int64_t n);
 // Forces the file's data to the disk.
 [[nodiscard]] int durable_sync(DurableFile* f);
 
+// A file's size, time of last change and mode, for telling whether it is
+// still the file it was.
+struct DurableStamp {
+  int64_t size;
+  int64_t mtime_ns;  // nanoseconds since the epoch
+  int mode;          // permission bits
+};
+// Follows links (the document may be one). DURABLE_OK, DURABLE_MISSING or DURABLE_FAILED.
+[[nodiscard]] int durable_stamp(const char* path, DurableStamp* out);
+
 // The system calls, replaceable for tests (durable_system_set with nullptr
 // puts the real ones back).
 struct DurableSystem {

@@ -13,7 +13,6 @@
 #include "editor/display/messages.h"
 #include "editor/display/terminal_check.h"
 #include "editor/document/position.h"
-#include "editor/files/file_copy.h"
 #include "editor/files/log_backup.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
@@ -23,16 +22,14 @@
 #include "platform/console_terminal.h"
 #include "platform/file.h"
 #include "platform/file_access.h"
-#include "platform/file_lock.h"
 #include "platform/file_private.h"
 #include "platform/program_path.h"
 
 namespace {
 
-// The lock on the working copy, held from start-up to the end, so that a
-// second editor started on the same kit cannot share its working copy and
-// scratch file.
-FileLock work_lock = {-1, 0};
+// Why the working copy's journal could not be opened (errno), for the
+// start-up's message.
+int journal_errno = 0;
 
 // Reads a whole file into area (capacity cap, content at most cap - 1 bytes
 // and a zero byte). The length read, or -1 when the file is longer.
@@ -125,12 +122,35 @@ int start_up(int argc, char** argv) {
   load_config(CONFIG_FILE);
 
   if (argc >= 3 && argument_is(argv[2], "/R", "-R")) read_only = 1;
+  bool slash_t = argc >= 3 && argument_is(argv[2], "/T", "-T");
+  int have_log = 0;
   if (argc >= 2) {
     if (std::strcmp(argv[1], ".") != 0) {
       if (set_text(document_name, NAME_CAP, argv[1]) != 0) return fail();
     } else if (read_log() == 0) {
-      if (argc >= 3 && argument_is(argv[2], "/T", "-T")) keep_work = 1;
+      have_log = 1;
+      if (slash_t) keep_work = 1;
       load_config(CONFIG_LOG);
+    } else if (slash_t) {
+      // Without a log the working copy's journal says whose it is; the
+      // working copy is never thrown away for the default document.
+      keep_work = 1;
+    }
+  }
+  if (keep_work) {
+    if (work_journal.file.fd < 0) {
+      errno = journal_errno;
+      return build_name(name, NAME_CAP, prog_base, "jnl") == 0 ? fail_on(name) : fail();
+    }
+    int resumed = resume_working_copy(have_log, resume_position);
+    if (resumed == WORK_REFUSED) {
+      ProgramMode = MODE_END;
+      return -1;
+    }
+    if (resumed == WORK_MISSING && !have_log) {
+      keep_work = 0;  // nothing to resume: the document starts as without "/T"
+    } else if (resumed != WORK_OK) {
+      return fail();
     }
   }
   if (document_name[0] == '\0' && build_name(document_name, NAME_CAP, prog_base, "zdi") != 0) return fail();
@@ -145,26 +165,30 @@ int start_up(int argc, char** argv) {
     read_only = 1;
     show_message(MSG_READ_ONLY_FORCED);
   }
-  if (keep_work && work_lock.created) {
-    // There was no working copy to keep: the empty one the lock made goes.
-    if (build_name(name, NAME_CAP, prog_base, "zdj") == 0) file_delete(name);
-    return fail();
+  if (!keep_work && load_document(doc_file) != WORK_OK) {
+    ProgramMode = MODE_END;
+    return -1;
   }
-  work_file = open_private_or_fail(prog_base, "zdj", keep_work ? PRIVATE_KEEP : PRIVATE_EMPTY, &failed);
-  if (work_file == nullptr) return failed;
-  if (!keep_work && copy_file(doc_file, work_file) != FILE_COPY_OK) return fail();
-
-  std::rewind(work_file);
   if (check_work_header() != WORK_OK) return -1;
   // A new document gets its header at once. Should that fail (message 13
   // has said so), editing goes on: the working copy has the header, and the
   // document gets it with the first save.
-  if (file_length(doc_file) == 0) (void)write_back(0);
+  if (!keep_work && file_length(doc_file) == 0) (void)write_back(0);
   char shown[2 * NAME_CAP];
   show_formatted(MSG_DOCUMENT_OPENED, console_name_text(document_name, shown, sizeof shown));
   show_message(read_only ? MSG_OPENED_READ_ONLY : MSG_OPENED_WRITABLE);
   if (check_work_body() != WORK_OK) return -1;
-  locate_offset(resume_position);
+  // The working copy on disk: written from the document, or, resumed, written
+  // whole again with its journal started afresh.
+  if (keep_work && work.journal != nullptr) {
+    if (fold_working_copy() != 0) show_message(MSG_WRITE_FAILED);
+  } else if (work_journal.file.fd < 0) {
+    errno = journal_errno;
+    return build_name(name, NAME_CAP, prog_base, "jnl") == 0 ? fail_on(name) : fail();
+  } else if (start_working_copy() != WORK_OK) {
+    return fail();
+  }
+  if (!keep_work) locate_offset(resume_position);
 
   scratch_file = open_private_or_fail(prog_base, "tmp", PRIVATE_FRESH, &failed);
   if (scratch_file == nullptr) return failed;
@@ -173,11 +197,11 @@ int start_up(int argc, char** argv) {
 
 // The end-of-editing question. 1: shut down; 0: back to the mode loop.
 int end_of_editing() {
-  resume_position = static_cast<int32_t>(std::ftell(work_file));
-  (void)update_work_page_count();
+  resume_position = resume_offset();
+  update_work_page_count();
   show_message(MSG_EDITING_ENDS);
   if (read_only) return 1;
-  if (compare_files(work_file, doc_file) != 1) return 1;
+  if (compare_with_document() != 1) return 1;
   device_message(2);
   show_message(MSG_END_ASK);
   uint8_t key = get_any_key();
@@ -225,10 +249,14 @@ int shut_down() {
   }
   int rc = 0;
   if (settings.keep_log == 1) write_log();
+  // The working copy is left whole on disk: what "zodi . /T" resumes, and
+  // what any reader of it finds. Should that fail, its journal keeps the
+  // edits for the resume.
+  (void)fold_working_copy();
+  close_working_copy();
   flush_keyboard(0);
   close_file(&kanji_file);
   close_file(&doc_file);
-  close_file(&work_file);
   close_messages();
   console_flush();
   return rc;
@@ -237,6 +265,7 @@ int shut_down() {
 }  // namespace
 
 int run_editor(int argc, char** argv) {
+  reset_position();
   console_in_open();
   // Echo of typed lines: whatever the program printed goes out first.
   console_set_echo(console_write_raw);
@@ -259,8 +288,9 @@ int run_editor(int argc, char** argv) {
   }
   // Taken before any file is touched. A folder where the working copy cannot
   // be made goes on without it and fails where the working copy is opened.
-  if (build_name(name, NAME_CAP, prog_base, "zdj") == 0 &&
-      file_lock_take(name, 1, &work_lock) == LOCK_BUSY) {
+  int opened = open_working_copy();
+  if (opened == WORK_FAILED) journal_errno = errno;
+  if (opened == WORK_REFUSED) {
     // Another editor runs on this kit: leave everything to it.
     show_message(MSG_FILE_FAILED);
     show_message(MSG_ENDED);
@@ -278,7 +308,6 @@ int run_editor(int argc, char** argv) {
     status = EXIT_NOT_DONE;
   }
   if (shut_down() != 0 || document_save_failed()) status = EXIT_NOT_DONE;
-  file_lock_release(&work_lock);
   return status;
 }
 

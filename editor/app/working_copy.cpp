@@ -1,43 +1,75 @@
-// The working copy and the document (see working_copy.h).
+// The document and its working copy (see working_copy.h).
 #include "editor/app/working_copy.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/document_file.h"
 #include "editor/display/messages.h"
+#include "editor/document/edit_screen.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
-#include "editor/files/file_copy.h"
 #include "editor/files/log_backup.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
+#include "platform/durable_file.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
+#include "platform/memory_stream.h"
 
 namespace {
 
-// Writes the working copy over the document safely (platform/file_replace:
+constexpr int64_t READ_BLOCK = 1 << 20;
+constexpr int HEADER_LINE_CAP = DOC_HEADER_LINE_CAP;
+
+// What the last load found: the first byte a body may not hold (-1: none)
+// and how many header bytes the document had (0: a new, empty document).
+int refused_byte = -1;
+int64_t header_length = 0;
+
+// The mode ends (a check refused the document).
+void refuse() { ProgramMode = MODE_END; }
+
+int write_piece(const char* p, int64_t n, void* ctx) {
+  return std::fwrite(p, 1, static_cast<size_t>(n), static_cast<FILE*>(ctx)) == static_cast<size_t>(n) ? 0 : 1;
+}
+
+// The document as it is on disk now: its resolved name, size and time.
+bool identity_of(const char* name, DocumentIdentity* id) {
+  if (file_resolve(name, id->name, JOURNAL_NAME_CAP) != REPLACE_OK) return false;
+  DurableStamp stamp;
+  if (durable_stamp(id->name, &stamp) != DURABLE_OK) {
+    id->size = -1;
+    id->mtime_ns = 0;
+    return true;
+  }
+  id->size = stamp.size;
+  id->mtime_ns = stamp.mtime_ns;
+  return true;
+}
+
+// The journal learns what the document is after it was written.
+void note_document_written() {
+  DocumentIdentity id;
+  if (work.journal != nullptr && identity_of(document_name, &id)) (void)journal_identity(work.journal, &id);
+}
+
+// Writes the document held over the document safely (platform/file_replace:
 // beside and renamed, or in place after a safety copy where a rename would
 // lose the document's owner or hard links), then opens the document again
 // for reading and writing. On any failure the document is untouched.
 int replace_document() {
-  // Lines still parked in the scratch file (an edit whose write failed) are
-  // not in the working copy: it is not whole and must not replace anything.
-  if (scratch_file != nullptr && file_length(scratch_file) > 0) return WORK_FAILED;
   // A document reached through a link stays a link to the new content.
   FileReplacement r;
   if (replace_begin(document_name, REPLACE_THROUGH_LINK | REPLACE_KEEP_IDENTITY, nullptr, &r) != REPLACE_OK) {
     return WORK_FAILED;
   }
-  long keep = std::ftell(work_file);
-  int rc = copy_file(work_file, r.out) == FILE_COPY_OK ? WORK_OK : WORK_FAILED;
-  std::fseek(work_file, keep, SEEK_SET);
-  if (rc != WORK_OK) {
+  if (store_visit(&work, 0, store_length(&work), write_piece, r.out) != 0) {
     replace_abandon(&r);
     return WORK_FAILED;
   }
-  rc = replace_commit(&r) == REPLACE_OK ? WORK_OK : WORK_FAILED;
+  int rc = replace_commit(&r) == REPLACE_OK ? WORK_OK : WORK_FAILED;
   if (!r.placed) return WORK_FAILED;
   FILE* reopened = dos_fopen(document_name, "r+b");
   if (reopened == nullptr) reopened = dos_fopen(document_name, "rb");
@@ -45,36 +77,207 @@ int replace_document() {
     if (doc_file) std::fclose(doc_file);
     doc_file = reopened;
   }
+  note_document_written();
   return rc;
 }
 
-// The refusal of a check: the mode ends and the working copy is closed.
-void refuse_working_copy() {
-  ProgramMode = MODE_END;
-  if (work_file) std::fclose(work_file);
-  work_file = nullptr;
+// A header of 62 characters whose line end the file cut short gets it, so
+// that the body starts at 64 as the format says.
+void complete_short_header() {
+  if (header_length >= STORE_HEADER_SIZE) return;
+  char header[STORE_HEADER_SIZE];
+  std::memcpy(header, work.header, STORE_HEADER_SIZE);
+  for (int64_t i = header_length; i < STORE_HEADER_SIZE; ++i) header[i] = i == 62 ? '\r' : '\n';
+  store_set_header(&work, header);
 }
 
 }  // namespace
+
+int open_working_copy() {
+  char journal[NAME_CAP];
+  char copy[NAME_CAP];
+  if (build_name(journal, NAME_CAP, prog_base, "jnl") != 0 || build_name(copy, NAME_CAP, prog_base, "zdj") != 0) {
+    return WORK_FAILED;
+  }
+  int rc = journal_open(&work_journal, journal, copy, 0600);
+  if (rc == JOURNAL_BUSY) return WORK_REFUSED;
+  return rc == JOURNAL_OK ? WORK_OK : WORK_FAILED;
+}
+
+void close_working_copy() {
+  work.journal = nullptr;
+  journal_close(&work_journal);
+}
+
+int load_document(FILE* document) {
+  refused_byte = -1;
+  header_length = 0;
+  StoreLoad load;
+  store_load_begin(&work, &load);
+  char* block = static_cast<char*>(std::malloc(READ_BLOCK));
+  int rc = block != nullptr ? STORE_OK : STORE_NO_MEMORY;
+  std::rewind(document);
+  while (rc == STORE_OK) {
+    size_t n = std::fread(block, 1, READ_BLOCK, document);
+    if (n == 0) break;
+    rc = store_load_bytes(&load, block, static_cast<int64_t>(n));
+  }
+  std::free(block);
+  bool unreadable = std::ferror(document) != 0;
+  // A body byte no body may hold stops the reading there: the rest (a
+  // sparse file of 2 GB, say) is never read, and the check reports it.
+  if (rc == STORE_REFUSED) refused_byte = load.refused_byte;
+  int end = store_load_end(&load, settings.lines_per_page, &header_length);
+  if (rc == STORE_TOO_BIG || rc == STORE_NO_MEMORY || end != STORE_OK) {
+    show_message(MSG_DOCUMENT_TOO_LARGE);
+    return WORK_FAILED;
+  }
+  if (unreadable) {
+    show_message(MSG_FILE_FAILED);
+    return WORK_FAILED;
+  }
+  publish_position();
+  return WORK_OK;
+}
+
+int check_work_header() {
+  HeaderCheck hc;
+  int rc = DOC_REFUSED;
+  if (header_length == 0) {
+    // A new, empty document gets a fresh header.
+    DocumentHeader h;
+    std::memset(h.label, ' ', sizeof h.label);
+    h.page_count = 1;
+    h.cells_per_line = settings.cells_per_line;
+    h.lines_per_page = settings.lines_per_page;
+    char header[DOC_HEADER_SIZE];
+    rc = format_header(&h, header);
+    if (rc == DOC_OK) {
+      store_set_header(&work, header);
+      hc.cells_per_line = h.cells_per_line;
+      hc.lines_per_page = h.lines_per_page;
+    }
+  } else {
+    // The check reads the first line as a file reader would: from the
+    // document's bytes, at most a header line's worth.
+    char first[HEADER_LINE_CAP];
+    int64_t n = header_length < STORE_HEADER_SIZE ? header_length : store_length(&work);
+    if (n > HEADER_LINE_CAP) n = HEADER_LINE_CAP;
+    (void)store_read(&work, 0, first, n);
+    FILE* f = memory_stream(first, static_cast<size_t>(n));
+    rc = f != nullptr ? check_header(f, settings.cells_per_line, settings.lines_per_page, &hc) : DOC_IO_ERROR;
+    if (f != nullptr) std::fclose(f);
+    if (rc == DOC_OK) complete_short_header();
+  }
+  if (rc != DOC_OK) {
+    show_message(MSG_BAD_HEADER);
+    refuse();
+    return WORK_REFUSED;
+  }
+  settings.cells_per_line = static_cast<int16_t>(hc.cells_per_line);
+  settings.lines_per_page = static_cast<int16_t>(hc.lines_per_page);
+  if (store_set_lines_per_page(&work, hc.lines_per_page) != STORE_OK) {
+    show_message(MSG_DOCUMENT_TOO_LARGE);
+    refuse();
+    return WORK_REFUSED;
+  }
+  publish_position();
+  return WORK_OK;
+}
+
+int check_work_body() {
+  if (refused_byte < 0) return WORK_OK;
+  show_formatted(MSG_BAD_BODY_BYTE, refused_byte);
+  refuse();
+  return WORK_REFUSED;
+}
+
+int start_working_copy() {
+  DocumentIdentity id;
+  if (work_journal.file.fd < 0 || !identity_of(document_name, &id)) {
+    show_message(MSG_FILE_FAILED);
+    return WORK_FAILED;
+  }
+  // The working copy takes the document's permissions (a new document's:
+  // the owner's alone).
+  DurableStamp stamp;
+  work_journal.mode = durable_stamp(id.name, &stamp) == DURABLE_OK ? stamp.mode & 0777 : 0600;
+  work.journal = &work_journal;
+  work.unlogged = 0;
+  if (journal_start(&work_journal, work.header, &work.body, &id) != JOURNAL_OK) {
+    show_message(MSG_FILE_FAILED);
+    return WORK_FAILED;
+  }
+  return WORK_OK;
+}
+
+int resume_working_copy(int have_log, int32_t resume_at) {
+  refused_byte = -1;
+  header_length = STORE_HEADER_SIZE;
+  if (work_journal.file.fd < 0) {
+    show_message(MSG_FILE_FAILED);
+    return WORK_FAILED;
+  }
+  work.journal = &work_journal;
+  StoreLoad load;
+  ResumeResult found;
+  int rc = store_resume(&work, &load, &found);
+  // Until the working copy is known to be the document's, nothing is
+  // written to it or to its journal.
+  work.journal = nullptr;
+  if (rc == STORE_REFUSED) {
+    refused_byte = load.refused_byte;
+    found.kind = have_log ? RESUME_PLAIN : RESUME_UNKNOWN;
+  } else if (rc == STORE_TOO_BIG || rc == STORE_NO_MEMORY) {
+    show_message(MSG_DOCUMENT_TOO_LARGE);
+    return WORK_FAILED;
+  } else if (rc != STORE_OK) {
+    show_message(MSG_FILE_FAILED);
+    return WORK_FAILED;
+  } else if (found.kind == RESUME_MISSING) {
+    return WORK_MISSING;
+  }
+  if (found.kind == RESUME_FOREIGN || found.kind == RESUME_UNKNOWN || (found.kind == RESUME_PLAIN && !have_log)) {
+    show_message(MSG_RESUME_UNKNOWN);
+    return WORK_REFUSED;
+  }
+  if (found.kind == RESUME_JOURNAL) {
+    DocumentIdentity now;
+    if (have_log) {
+      if (!identity_of(document_name, &now) || std::strcmp(now.name, found.identity.name) != 0) {
+        show_formatted(MSG_RESUME_OTHER_DOCUMENT, found.identity.name);
+        return WORK_REFUSED;
+      }
+    } else if (set_text(document_name, NAME_CAP, found.identity.name) != 0 || !identity_of(document_name, &now)) {
+      show_message(MSG_FILE_FAILED);
+      return WORK_FAILED;
+    }
+    // A document written since (by another program, or replaced) would lose
+    // that writing to a save of this working copy.
+    if (now.size != found.identity.size || now.mtime_ns != found.identity.mtime_ns) {
+      show_formatted(MSG_RESUME_DOCUMENT_CHANGED, document_name);
+      return WORK_REFUSED;
+    }
+    work.journal = &work_journal;
+  }
+  locate_offset(found.cursor >= 0 ? static_cast<int32_t>(found.cursor) : resume_at);
+  return WORK_OK;
+}
 
 // 1 while the last save of the document the user asked for failed.
 static int save_failed = 0;
 
 int document_save_failed() { return save_failed; }
 
-// Set while the working copy's page count could not be brought up to date:
-// its header is then not saved as if it were right.
-static int page_count_stale = 0;
-
 // replace_document, noting whether the save the user asked for was done.
 static int save_as_asked() {
-  int rc = page_count_stale ? WORK_FAILED : replace_document();
+  int rc = replace_document();
   save_failed = rc != WORK_OK;
   return rc;
 }
 
 int write_back(int with_backup) {
-  if (with_backup && settings.backup_on_save == 1 && !page_count_stale) make_backup();
+  if (with_backup && settings.backup_on_save == 1) make_backup();
   if (save_as_asked() != WORK_OK) {
     show_message(MSG_FILE_FAILED);
     return WORK_FAILED;
@@ -84,15 +287,12 @@ int write_back(int with_backup) {
 
 void save_document() {
   if (read_only) return;
-  long keep = std::ftell(work_file);
-  (void)update_work_page_count();
-  std::fseek(work_file, keep, SEEK_SET);
+  update_work_page_count();
   if (save_as_asked() != WORK_OK) {
     show_message(MSG_FILE_FAILED);
   } else {
     show_message(MSG_SAVED);
   }
-  std::fseek(work_file, keep, SEEK_SET);
   message_pending = 1;
 }
 
@@ -130,48 +330,50 @@ int open_document() {
   read_only = new_read_only;
   if (doc_file) std::fclose(doc_file);
   doc_file = next;
-  if (copy_file(doc_file, work_file) != FILE_COPY_OK) show_message(MSG_FILE_FAILED);
-  std::rewind(work_file);
+  // The changes to the document that was open are given up, and so is their
+  // history; the working copy on disk keeps them until the new one is made.
+  end_change_history();
+  EditJournal* journal = work.journal;
+  work.journal = nullptr;
+  if (load_document(doc_file) != WORK_OK) return -1;
   if (check_work_header() != WORK_OK) return -1;
   show_formatted(MSG_DOCUMENT_OPENED, document_name);
   show_message(read_only ? MSG_OPENED_READ_ONLY : MSG_OPENED_WRITABLE);
   if (check_work_body() != WORK_OK) return -1;
-  locate_offset(BODY_START);
-  line_start = BODY_START;
+  work.journal = journal;
+  if (journal != nullptr && start_working_copy() != WORK_OK) {
+    // Editing goes on; the working copy is written whole at the next pause.
+    work.journal = journal;
+    work.unlogged = 1;
+  }
+  go_line(BODY_START, 0);
   clear_lines(3, 22);
   return 0;
 }
 
-int check_work_header() {
-  HeaderCheck hc;
-  int rc = check_header(work_file, settings.cells_per_line, settings.lines_per_page, &hc);
-  if (rc != DOC_OK) {
-    show_message(MSG_BAD_HEADER);
-    refuse_working_copy();
-    return WORK_REFUSED;
-  }
-  settings.cells_per_line = static_cast<int16_t>(hc.cells_per_line);
-  settings.lines_per_page = static_cast<int16_t>(hc.lines_per_page);
-  std::fflush(work_file);
-  return WORK_OK;
+void update_work_page_count() {
+  (void)store_update_page_count(&work);
+  publish_position();
 }
 
-int check_work_body() {
-  BodyCheck bc;
-  if (check_body(work_file, &bc) != DOC_OK) {
-    show_formatted(MSG_BAD_BODY_BYTE, bc.refused_byte);
-    refuse_working_copy();
-    return WORK_REFUSED;
+int16_t compare_with_document() {
+  if (doc_file == nullptr) return -1;
+  std::fflush(doc_file);
+  if (file_length(doc_file) != store_length(&work)) return 1;
+  static char theirs[65536];
+  static char ours[65536];
+  long keep = std::ftell(doc_file);
+  std::rewind(doc_file);
+  int16_t result = 0;
+  for (int64_t at = 0; result == 0;) {
+    size_t n = std::fread(theirs, 1, sizeof theirs, doc_file);
+    if (n == 0) break;
+    if (store_read(&work, at, ours, static_cast<int64_t>(n)) != static_cast<int64_t>(n) ||
+        std::memcmp(ours, theirs, n) != 0) {
+      result = 1;
+    }
+    at += static_cast<int64_t>(n);
   }
-  return WORK_OK;
-}
-
-int update_work_page_count() {
-  PageCountUpdate u;
-  page_count_stale = update_page_count(work_file, settings.lines_per_page, &u) != DOC_OK;
-  if (page_count_stale) return WORK_FAILED;
-  page_no = static_cast<int16_t>(u.position.page);
-  line_no = static_cast<int16_t>(u.position.line);
-  cursor_col = static_cast<int16_t>(u.position.column_bytes / 2);
-  return WORK_OK;
+  std::fseek(doc_file, keep, SEEK_SET);
+  return result;
 }

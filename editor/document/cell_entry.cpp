@@ -17,9 +17,15 @@
 // The screen cursor on the current cell, in the window row 3 shows.
 static void print_cursor_position() { screen_print("\x1b[3;%dH", screen_column(cursor_col)); }
 
+// The cursor column the screen has set goes to the document's position (the
+// pattern editor's cursor is the pattern's own).
+static void keep_column() {
+  if (!pattern_editor()) set_column(cursor_col);
+}
+
 uint8_t cursor_key(uint8_t key) {
   char unit = line_buffer[2 * cursor_col];
-  if (key == SCAN_RIGHT && (unit == '\r' || unit == '\f')) {
+  if (key == SCAN_RIGHT && (unit == '\r' || unit == '\f' || unit == '\n')) {
     cursor_col = 0;
     return SCAN_DOWN;
   }
@@ -32,7 +38,8 @@ uint8_t cursor_key(uint8_t key) {
   if (key == SCAN_LEFT) --cursor_col;
   if (key == SCAN_RIGHT && is_cell_char(unit)) ++cursor_col;
   if (key == SCAN_HOME) cursor_col = 0;
-  if (key == SCAN_END) cursor_col = static_cast<int16_t>(count_cells(line_buffer));
+  if (key == SCAN_END) cursor_col = count_cells(line_buffer);
+  keep_column();
   refresh_braille(cursor_col);
   print_cursor_position();
   place_cursor(cursor_col);
@@ -54,7 +61,7 @@ void adjust_chord_timeout(uint8_t key) {
 // Loads (in cell entry) and shows the current line.
 static void start_line() {
   if (ProgramMode == MODE_INPUT) load_line();
-  line_cells = static_cast<int16_t>(count_cells(line_buffer));
+  line_cells = count_cells(line_buffer);
   show_line(3, 0);
   if (ProgramMode == MODE_INPUT) place_cursor(cursor_col);
   if (line_cells > settings.cells_per_line) announce(MSG_LINE_TOO_LONG);
@@ -69,7 +76,7 @@ static int put_typed(uint8_t command) {
   if (entered_cell.code[0] == 0 && pending_break == 0) return LOOP_GO_ON;
   if (!pattern_editor()) {
     if (insert_in_line() == 0) {
-      show_line(3, static_cast<int16_t>(cursor_col - 1));
+      show_line(3, cursor_col - 1);
       place_cursor(cursor_col);
       refresh_braille(cursor_col);
     }
@@ -104,14 +111,15 @@ static int line_command(uint8_t command) {
     return LOOP_NEXT;
   } else if (ext_key == SCAN_CTRL_LEFT || ext_key == SCAN_CTRL_RIGHT) {
     move_word(line_buffer, cursor_col, ext_key == SCAN_CTRL_LEFT ? WORD_LEFT : WORD_RIGHT);
+    keep_column();
     place_cursor(cursor_col);
     refresh_braille(cursor_col);
   } else if (ext_key == SCAN_LEFT || ext_key == SCAN_RIGHT || ext_key == SCAN_HOME || ext_key == SCAN_END) {
     ext_key = cursor_key(ext_key);
   } else if (ext_key == SCAN_CTRL_HOME || ext_key == SCAN_CTRL_END) {
-    line_cells = static_cast<int16_t>(count_cells(line_buffer));
+    line_cells = count_cells(line_buffer);
     if (!pattern && line_cells > settings.cells_per_line) {
-      cursor_col = settings.cells_per_line;
+      set_column(settings.cells_per_line);
       show_line(3, cursor_col);
       place_cursor(cursor_col);
     }
@@ -143,6 +151,13 @@ static int do_command(uint8_t command) {
     }
     moved_down = move_line_down() == 0;
   }
+  if ((command == CHAR_UNDO || command == CHAR_REDO) && !pattern) {
+    if (read_only) {
+      announce(MSG_READ_ONLY);
+    } else if ((command == CHAR_UNDO ? undo_change() : redo_change()) == 0) {
+      moved_down = true;  // the line is shown again, with the cursor where the change was
+    }
+  }
   if (command == '*' || moved_down) {
     show_line(3, 0);
     print_cursor_position();
@@ -156,6 +171,7 @@ static void command_loop() {
   for (;;) {
     uint8_t command = read_cell();
     if (device_event.group == DEVICE_GROUP_ROUTING) {
+      keep_column();
       place_cursor(cursor_col);
       device_event = {};
       continue;
@@ -169,11 +185,12 @@ static void command_loop() {
   }
 }
 
-// Leaves the working copy at the cursor, so that the screen that runs next
-// finds the line and the column there (find_line_start).
+// Leaves the position at the cursor, so that the screen that runs next
+// finds the line and the column there.
 static void leave_at_cursor() {
   if (cursor_col < 0) cursor_col = 0;
-  fseek(work_file, line_start + 2 * cursor_col, SEEK_SET);
+  set_column(cursor_col);
+  note_leaving(1);
 }
 
 void cell_entry_screen() {
@@ -181,7 +198,6 @@ void cell_entry_screen() {
   pending_break = 0;
   clear_lines(3, 22);
   bool pattern = search_entry == 1;
-  int16_t noted_col = cursor_col;
   if (pattern) {
     ProgramMode = MODE_SEARCH;
     snprintf(line_buffer, LINE_BUFFER_CAP, "%s", search_pattern);
@@ -197,11 +213,9 @@ void cell_entry_screen() {
   for (;;) {
     command_loop();
     if (pattern) {
-      line_buffer[0] = 0;
-      line_cells = 0;
+      // The current line and the cursor come back as the document has them.
       if (ProgramMode != MODE_SEARCH) search_entry = 0;
-      cursor_col = noted_col;
-      leave_at_cursor();
+      publish_position();
       return;
     }
     if (!write_line_back()) {

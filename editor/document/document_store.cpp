@@ -53,11 +53,15 @@ bool body_bytes_allowed(const char* bytes, int64_t n) {
 }
 
 // The marks after bytes [from, to) became n bytes.
-void follow_marks(DocumentStore* s, int64_t from, int64_t to, const char* bytes, int64_t n, int rule) {
+void follow_marks(DocumentStore* s, int64_t from, int64_t to, const char* bytes, int64_t n, int how) {
   int64_t delta = n - (to - from);
   bool moves_down = holds_break(bytes, n);
   int64_t* start = &s->marks[MARK_BLOCK_START];
   int64_t* end = &s->marks[MARK_BLOCK_END];
+  int rule = how & ~MARKS_CLEAR_BLOCK;
+  if ((how & MARKS_CLEAR_BLOCK) && *start >= STORE_BODY_START && s->line_start >= *start && s->line_start <= *end) {
+    *start = *end = 0;
+  }
   if (*start >= STORE_BODY_START && *end >= STORE_BODY_START) {
     bool lost = false;
     if (rule == MARKS_BLOCK_COPY) {
@@ -349,12 +353,30 @@ int64_t store_page_start(const DocumentStore* s, int64_t page) {
   return at < 0 ? -1 : file_of(at);
 }
 
+namespace {
+
+struct PageScan {
+  BodyPosition pos;
+  int32_t lines_per_page;
+};
+
+int scan_pages(const char* p, int64_t n, void* ctx) {
+  PageScan* scan = static_cast<PageScan*>(ctx);
+  scan_body_bytes(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(n), scan->lines_per_page, &scan->pos);
+  return 0;
+}
+
+}  // namespace
+
 int store_page_count(const DocumentStore* s) {
-  int has_cell = 0;
-  BodyPlace end = body_end_place(&s->body, &has_cell);
-  bool inside = end.line > 0 || has_cell;
-  int64_t count = (end.page == 0 || inside) ? end.page + 1 : end.page;
-  return static_cast<int>(count > DOC_PAGE_COUNT_MAX ? DOC_PAGE_COUNT_MAX : count);
+  // Counted as the document format counts a body from its start (the byte
+  // after a page break's FF counted into the next line), so that the header
+  // a save writes is the one every reader of the format agrees with.
+  PageScan scan;
+  body_position_reset(&scan.pos);
+  scan.lines_per_page = s->body.lines_per_page;
+  (void)body_visit(&s->body, 0, s->body.length, scan_pages, &scan);
+  return page_count_at_end(&scan.pos);
 }
 
 BodyPlace store_place(const DocumentStore* s, int64_t at) {
@@ -396,7 +418,7 @@ int store_replace(DocumentStore* s, int64_t from, int64_t to, const char* bytes,
   HistoryStep step;
   std::memset(&step, 0, sizeof step);
   char* removed = nullptr;
-  bool keep = edit->kind != 0 && to > from;
+  bool keep = (edit->kind != 0 || edit->journaled_or_nothing) && to > from;
   if (keep) {
     if (from < 0 || to > store_length(s)) return STORE_BAD_RANGE;
     removed = static_cast<char*>(std::malloc(static_cast<size_t>(to - from)));
@@ -413,6 +435,15 @@ int store_replace(DocumentStore* s, int64_t from, int64_t to, const char* bytes,
     return rc;
   }
   if (from >= STORE_BODY_START) settle_at(s, edit->cursor);
+  rc = journal_result(s, from, to, bytes, n);
+  if (rc != STORE_OK && edit->journaled_or_nothing) {
+    // Put the bytes, the marks and the position back as they were.
+    (void)apply(s, from, from + n, removed, to - from, MARKS_FOLLOW);
+    copy_marks(s->marks, step.marks_before);
+    settle(s, step.before.line_start, step.before.column);
+    std::free(removed);
+    return STORE_NOT_LOGGED;
+  }
   if (edit->kind != 0) {
     step.removed = removed;
     step.removed_len = to - from;
@@ -423,7 +454,7 @@ int store_replace(DocumentStore* s, int64_t from, int64_t to, const char* bytes,
     (void)history_record(&s->history, &step);  // without room the history is ended; the edit stands
   }
   std::free(removed);
-  return journal_result(s, from, to, bytes, n);
+  return rc;
 }
 
 int store_set_lines_per_page(DocumentStore* s, int32_t lines_per_page) {
@@ -436,7 +467,7 @@ int store_update_page_count(DocumentStore* s) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04d", store_page_count(s));
   if (std::memcmp(s->header + DOC_PAGE_COUNT_OFFSET, digits, 4) == 0) return STORE_OK;
-  StoreEdit edit = {0, MARKS_FOLLOW, store_cursor(s)};
+  StoreEdit edit = {0, MARKS_FOLLOW, store_cursor(s), 0};
   return store_replace(s, DOC_PAGE_COUNT_OFFSET, DOC_PAGE_COUNT_OFFSET + 4, digits, 4, &edit);
 }
 

@@ -50,15 +50,20 @@ enum : int {
   MARKS_JOIN = 1,        // a break removed: the line after it is joined, its marks are cleared
   MARKS_WHOLE_LINE = 2,  // a whole line removed: its marks are cleared
   MARKS_BLOCK_COPY = 3,  // the block copy: marks before the copy follow it, a copy into the block clears them
+  MARKS_CLEAR_BLOCK = 0x10,  // added to a rule: an edit of a line in the block (from the
+                             // current line's start) clears the block first
 };
 
 // One edit's intent: what the history calls it (STEP_*, or 0 for a change
 // the history does not keep, such as the page count), how the marks move,
-// and where the cursor is afterwards (a file offset).
+// where the cursor is afterwards (a file offset), and whether it must reach
+// the journal or not be made at all (the whole-document commands: a full
+// disk then leaves the document as it was).
 struct StoreEdit {
   int kind;
   int marks;
   int64_t cursor;
+  int journaled_or_nothing;
 };
 
 // The line-end kinds (as the position model's LINE_END_*).

@@ -130,8 +130,10 @@ int restart(EditJournal* j, int64_t base_length, uint64_t base_hash) {
   std::free(r.bytes);
   if (!ok) {
     j->broken = 1;
+    j->begun = 0;
     return JOURNAL_FAILED;
   }
+  j->begun = 1;
   j->generation = generation;
   j->length = size;
   j->records = 0;
@@ -278,6 +280,10 @@ int journal_sync(EditJournal* j) {
 int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body) {
   if (!j->broken && j->records == 0) return JOURNAL_OK;
   if (j->file.fd < 0) return JOURNAL_FAILED;
+  if (!j->begun) {
+    DocumentIdentity identity = j->identity;
+    return journal_start(j, header, body, &identity);
+  }
   DurableReplacement r;
   int64_t length = 0;
   uint64_t hash = 0;
@@ -439,6 +445,7 @@ int journal_resume(EditJournal* j, const JournalReplay* replay, ResumeResult* ou
       if (type == REC_DOCUMENT) (void)get_identity(payload, n, &out->identity);
     }
     out->kind = base || folded ? RESUME_JOURNAL : RESUME_FOREIGN;
+    j->begun = out->kind == RESUME_JOURNAL;
     j->generation = generation;
     j->length = end;
     j->records = 1;  // a resumed journal is folded into a fresh start

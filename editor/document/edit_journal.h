@@ -62,6 +62,7 @@ struct EditJournal {
   int broken;                     // see the invariants above
   int unsynced;                   // records appended since the last sync
   int64_t records;                // records since the last BEGIN
+  int begun;                      // the journal on disk starts with this run's BEGIN
   DocumentIdentity identity;      // the latest one recorded
 };
 
@@ -91,7 +92,9 @@ void journal_close(EditJournal* j);
 [[nodiscard]] int journal_sync(EditJournal* j);
 // Writes the working copy whole from the document in memory and starts the
 // journal again. JOURNAL_OK; JOURNAL_FAILED leaves the working copy and the
-// journal saying what they said (the journal broken if it was).
+// journal saying what they said (the journal broken if it was). A journal
+// whose start could not be written is started again instead (a fold
+// behind a start of another document's would name the wrong one).
 [[nodiscard]] int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body);
 // Journal bytes that make a fold worth its cost for a document of size bytes.
 int journal_wants_fold(const EditJournal* j, int64_t size);

@@ -7,8 +7,9 @@
 // State: none.
 // Calls: the shared editor state (search_entry), configuration (device_on,
 // device_keys), messages (show_message), the status line
-// (message_pending), the device keys (device_event) and the serial driver
-// (serial_rx_count).
+// (message_pending), the position model (the changes of the document, undo
+// and redo, the journal), the device keys (device_event) and the serial
+// driver (serial_rx_count).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,31 @@
 constexpr int LINE_CELL_CAP = 510;
 // The search pattern never exceeds 63 cells (128-byte field).
 constexpr int PATTERN_CELL_CAP = 63;
+
+// Ctrl+Z undoes the last change of the document and Ctrl+Y redoes it, in
+// both edit screens; the device's chords Space with dots 1 3 5 6 (z) and
+// Space with dots 1 3 4 5 6 (y) give the same characters.
+constexpr uint8_t CHAR_UNDO = 0x1A;
+constexpr uint8_t CHAR_REDO = 0x19;
+
+// The document changed through the position model, with the messages of
+// what went wrong: message 157 once while its journal cannot be written
+// (editing goes on, nothing is lost), and 157 when the change could not be
+// made. 0 done, -1 not done, -2 bytes a body may not hold.
+[[nodiscard]] int change_document(int32_t from, int32_t to, const char* bytes, int32_t n, int kind, int marks,
+                                  int32_t cursor);
+// A whole-document command's result (EDIT_* of replace_with_file), with the
+// same messages; 0 done, -1 not done.
+int report_change(int result);
+// Undo and redo with their messages (what was undone or redone, or that
+// there is nothing). 0 when something was undone (redone), 1 when not.
+int undo_change();
+int redo_change();
+// Ends the history with message 170 when it held anything.
+void end_change_history();
+// The journal's work while the editor waits for a key (position_idle), with
+// message 157 once while it cannot be written.
+void idle_for_journal(int idle_seconds);
 
 bool is_cell_char(char c);          // a cell's first character (0x20 and above)
 void announce(int message);         // shows a message and sets message_pending

@@ -1,42 +1,43 @@
-// The line cell entry edits: the current line held in memory (line_buffer)
-// while the lines after it stay in the working copy until an edit changes
-// the line's length, then wait parked in the scratch file; the edits of the
-// line and of the search pattern; the moves to the next and the previous
-// line with the line written back; and the marked block, which every edit
-// of either screen keeps on line starts.
+// The edits cell entry makes: a typed cell, blank cell, line break or page
+// break put in at the cursor, a cell or a break deleted (a join), the whole
+// line deleted, each straight into the document through the position
+// model (edit_document), so that every typed cell is in the working copy's
+// journal before the next key is read; the search pattern's own edits; and
+// the moves to the next and the previous line.
 //
-// State owned here (reset by reset_line_edit): where the lines after the
-// current one are (parked or not, and from where), and block_start,
-// block_end, the marked block of the main screen.
-// Invariants while cell entry runs (cell_entry_check tests them):
-//   - the lines before the current one are the working copy from 64 to
-//     line_start; the current line is line_buffer; the lines after it are
-//     the scratch file from its read position on, once an edit has changed
-//     the line's length; until then (and always in read-only mode) they
-//     are the working copy after the current line, and the scratch file is
-//     empty;
-//   - between commands the working copy's position is line_start; when the
-//     screen returns it is at the cursor (line_start + 2 x cursor_col), so
-//     that the next screen finds the line and the column there;
-//   - line_buffer holds at most LINE_CELL_CAP cells and one break;
-//   - search_pattern holds at most PATTERN_CELL_CAP cells;
-//   - a block mark is 0 (cleared) or the offset of a line start.
-// Calls: the shared editor state (work_file, scratch_file, read_only,
-// search_pattern), configuration, messages, the position model (the splice
-// primitives, locate_offset, read_line), the current line, the per-cell
-// forms (cell_to_text), the status line (message_pending), the chord
-// machine (entered_cell, pending_break), the edit screens' helpers and
-// platform/file (file_copy_tail).
+// State: none (the document and its marks are the position model's).
+// Invariants while cell entry runs (cell_entry_check tests them): the
+// position model's (line_buffer is the current line as the document holds
+// it, 0 <= cursor_col <= line_cells), and search_pattern holds at most
+// PATTERN_CELL_CAP cells. A line typed or joined to more than LINE_CELL_CAP
+// cells is refused; a longer line written by another program is shown,
+// moved over and edited, and grows no further.
+// Calls: the shared editor state (read_only, search_pattern), configuration,
+// messages, the position model, the current line, the per-cell forms
+// (cell_to_text), the status line (message_pending), the chord machine
+// (entered_cell, pending_break) and the edit screens' helpers.
 #pragma once
 
 #include <cstdint>
 
-extern int32_t block_start;    // first line of the marked block; 0 cleared
-extern int32_t block_end;      // last line of the marked block; 0 cleared
-
 void reset_line_edit();
 
-// Puts entered_cell and pending_break into line_buffer at the cursor.
+// The unit under the cursor of the current line: a cell (two bytes, or one
+// for the half cell of a line of an odd length), a line break (CR LF, or a
+// lone LF), a page break (FF and its second byte), or a lone CR in a line
+// (one byte; what follows it stays). bytes is 0 at the end of the last line.
+struct CursorUnit {
+  char first;   // its first byte (0: none)
+  int bytes;
+  bool is_break;
+};
+CursorUnit unit_under_cursor();
+
+// A join of the next line onto the current one at the cursor would make it
+// longer than LINE_CELL_CAP cells (a join that adds no cell is always taken).
+bool joined_line_too_long();
+
+// Puts entered_cell and pending_break into the document at the cursor.
 // Returns 0, or 1 when refused (read-only, or the line would grow beyond
 // LINE_CELL_CAP) with a message shown.
 int insert_in_line();
@@ -48,36 +49,21 @@ int insert_in_pattern();
 // whole line (SCAN_CTRL_DEL). 0 when something was deleted, 1 when not.
 int delete_in_line(uint8_t key);
 
-// The line at the working copy's position becomes line_buffer; the lines
-// after it stay where they are until an edit parks them.
+// The current line at the position (cell entry's start and its return from
+// a move up).
 void load_line();
 
-// Writes the current line and the parked lines back into the working copy
-// (in read-only mode nothing was changed and nothing is written). false when
-// a write failed (a full disk): the working copy is cut back to the line's
-// start and the parked lines are parked again, as they were before, so that
-// the line in the buffer and everything after it can be written once there
-// is room.
+// Kept for the screen's way out: every edit is in the document already.
 bool write_line_back();
 
-// Down: the current line goes to the working copy and the next line comes
-// from the scratch file, or, while nothing is parked (always in read-only
-// mode), from the working copy itself. 0, or 1 on the last line (message
+// Down: the next line, the column kept. 0, or 1 on the last line (message
 // shown).
 int move_line_down();
 
-// Up (after the write-back): to the previous line, at its end when the
-// cursor left this line by Left, else at its start.
+// Up: to the previous line, at its end when the cursor left this line by
+// Left (cursor_col -1), else at its start.
 void move_line_up();
 
-// Block marks kept on line starts across edits. An insertion of length
-// bytes at offset at moves every mark after it; a break inserted at a
-// mark's own line start moves that mark too (the line moved down).
-void move_marks_inserted(int32_t at, int32_t length, int is_break);
-// A deletion of the bytes from..to moves the marks after it; a mark whose
-// line was deleted or joined onto the line before is cleared (both marks).
-void move_marks_deleted(int32_t from, int32_t to, int joins, int whole_line);
-
-// Tests the invariants of the layout above (for tests): 0 when they hold,
-// else the number of the first that fails.
+// Tests the invariants above (for tests): 0 when they hold, else the
+// number of the first that fails.
 int cell_entry_check();

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/device/braille_output.h"
@@ -24,18 +25,6 @@ int16_t auto_advance = 0;
 
 void reset_main_screen() { auto_advance = 0; }
 
-static int32_t work_position() { return static_cast<int32_t>(ftell(work_file)); }
-
-// One line down in the page count: lines_per_page lines fill a page, a
-// page break ends it at once.
-static void count_line_down(bool page_break) {
-  ++line_no;
-  if (line_no >= settings.lines_per_page || page_break) {
-    ++page_no;
-    line_no = 0;
-  }
-}
-
 // --- the edits ------------------------------------------------------------------
 
 int put_unit(int32_t offset, uint8_t unit, char at) {
@@ -48,104 +37,55 @@ int put_unit(int32_t offset, uint8_t unit, char at) {
     announce(MSG_LINE_FULL);
     return 1;
   }
-  if (overwrite) {
-    fseek(work_file, offset, SEEK_SET);
-  } else {
-    save_tail(offset);
-    fseek(work_file, offset, SEEK_SET);
-    move_marks_inserted(offset, 2, unit != ' ');
+  const char* bytes = unit == CHAR_CR ? "\r\n" : unit == CHAR_LF ? "\f " : "  ";
+  if (change_document(offset, overwrite ? offset + 2 : offset, bytes, 2, STEP_BREAK, MARKS_FOLLOW, offset + 2) != 0) {
+    return 1;
   }
   if (unit == CHAR_CR) {
-    fwrite("\r\n", 1, 2, work_file);
-    cursor_col = 0;
-    count_line_down(false);
     show_message(line_no == 0 ? MSG_NEW_PAGE_LINE : MSG_NEW_LINE);
   } else if (unit == CHAR_LF) {
-    fwrite("\f ", 1, 2, work_file);
-    ++page_no;
-    line_no = 0;
-    cursor_col = 0;
     show_message(MSG_PAGE_BREAK_TYPED);
   } else {
-    fwrite("  ", 1, 2, work_file);
-    ++cursor_col;
     show_message(MSG_CELL_TYPED);
   }
   prev_mode = -1;
   message_pending = 1;
-  fflush(work_file);
-  int32_t after = work_position();
-  restore_tail(-1);
-  locate_offset(after);
   return 0;
-}
-
-// Cells of the line that starts right after the current one (for a join).
-static int next_line_cells() {
-  static char next[LINE_BUFFER_CAP];
-  fseek(work_file, line_start + static_cast<int32_t>(strlen(line_buffer)), SEEK_SET);
-  if (read_line(next, LINE_BUFFER_CAP, work_file) == 0) next[0] = 0;
-  fseek(work_file, line_start, SEEK_SET);
-  return count_cells(next);
 }
 
 int delete_unit(int32_t offset, int kind) {
   if (read_only || kind == 0) return 1;
   bool whole = kind == DELETE_WHOLE_LINE;
-  bool joins = kind == CHAR_CR || kind == CHAR_FF;
-  if (joins && line_cells + next_line_cells() > LINE_CELL_CAP) {
+  CursorUnit unit = unit_under_cursor();
+  if (!whole && unit.is_break && joined_line_too_long()) {
     announce(MSG_LINE_FULL);
     return 1;
   }
-  if (block_start >= BODY_START && line_start >= block_start && line_start <= block_end) {
-    block_start = 0;
-    block_end = 0;
-  }
-  int32_t end = offset + 2;
+  int32_t end = offset + unit.bytes;
   if (whole) {
-    static char line[LINE_BUFFER_CAP];
-    fseek(work_file, line_start, SEEK_SET);
-    if (read_line(line, LINE_BUFFER_CAP, work_file) == 0) {
-      fseek(work_file, line_start, SEEK_SET);
-      return 1;
-    }
-    end = work_position();
+    end = static_cast<int32_t>(line_at(line_start).next);
+    if (end == line_start) return 1;  // the empty last line
   }
   char form[CELL_FORM_CAP] = {0, 0, 0};
   if (is_cell_char(static_cast<char>(kind))) {
     cell_to_text(static_cast<char>(kind));
     memcpy(form, cell_form, CELL_FORM_CAP);
   }
-  save_tail(end);
-  restore_tail(offset);
-  locate_offset(offset);
-  if (cursor_col > 0) {
-    line_start = offset - 2 * cursor_col;
-    fseek(work_file, line_start, SEEK_SET);
-  }
-  move_marks_deleted(offset, end, joins, whole);
+  // A deletion on a line of the marked block clears the block.
+  int marks = (whole ? MARKS_WHOLE_LINE : unit.is_break ? MARKS_JOIN : MARKS_FOLLOW) | MARKS_CLEAR_BLOCK;
+  int step = whole ? STEP_DELETE_LINE : STEP_DELETE;
+  if (change_document(offset, end, "", 0, step, marks, offset) != 0) return 1;
   if (settings.announce_edits == 0) return 0;
   if (whole) {
     show_message(MSG_LINE_DELETED);
-  } else if (kind == CHAR_FF) {
+  } else if (unit.first == '\f') {
     show_message(MSG_PAGE_BREAK_DELETED);
-  } else if (kind == CHAR_CR) {
+  } else if (unit.is_break) {
     show_message(MSG_LINE_BREAK_DELETED);
-  } else {
+  } else if (form[0] != 0) {
     show_formatted(MSG_CELL_DELETED_EDIT, form);
   }
   message_pending = 1;
-  return 0;
-}
-
-// Appends the bytes of from (from its position to its end) to to. 0, or -1
-// on a failed write.
-static int copy_rest(FILE* from, FILE* to) {
-  static char chunk[16384];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, from)) > 0) {
-    if (fwrite(chunk, 1, n, to) != n) return -1;
-  }
   return 0;
 }
 
@@ -154,40 +94,24 @@ void copy_block() {
     announce(MSG_READ_ONLY);
     return;
   }
-  if (block_start < BODY_START || block_end < BODY_START) return;
-  if (block_end < block_start) block_end = block_start;
-  truncate_at(scratch_file, 0);
-  fseek(work_file, block_start, SEEK_SET);
-  static char line[LINE_BUFFER_CAP];
-  while (read_line(line, LINE_BUFFER_CAP, work_file) > 0) {
-    fwrite(line, 1, strlen(line), scratch_file);
-    if (work_position() > block_end) break;
-  }
-  fflush(scratch_file);
-  int32_t block_length = static_cast<int32_t>(ftell(scratch_file));
-  fseek(work_file, line_start, SEEK_SET);
-  int failed = copy_rest(work_file, scratch_file);
-  fflush(scratch_file);
-  rewind(scratch_file);
-  fseek(work_file, line_start, SEEK_SET);
-  if (failed == 0) failed = copy_rest(scratch_file, work_file);
-  fflush(work_file);
-  if (failed != 0) {
-    // The scratch file keeps the block and the tail; nothing more is moved.
-    fseek(work_file, line_start, SEEK_SET);
+  int32_t first = block_mark(BLOCK_START);
+  int32_t last = block_mark(BLOCK_END);
+  if (first < BODY_START || last < BODY_START) return;
+  if (last < first) set_block_mark(BLOCK_END, last = first);
+  // Every line from the one at the block's start to the one at its end.
+  int32_t end = static_cast<int32_t>(line_at(last).next);
+  int32_t length = end - first;
+  if (length <= 0) return;
+  char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+  if (block == nullptr) {
     announce(MSG_WRITE_FAILED);
     return;
   }
-  truncate_at(scratch_file, 0);
-  fseek(work_file, line_start, SEEK_SET);
-  if (line_start < block_start && line_start < block_end) {
-    block_start += block_length;
-    block_end += block_length;
-  } else if (line_start > block_start && line_start <= block_end) {
-    block_start = 0;
-    block_end = 0;
-  }
-  announce(MSG_BLOCK_COPIED);
+  (void)store_read(&work, first, block, length);
+  int rc = change_document(line_start, line_start, block, length, STEP_BLOCK_COPY, MARKS_BLOCK_COPY,
+                         line_start + 2 * cursor_col);
+  std::free(block);
+  if (rc == 0) announce(MSG_BLOCK_COPIED);
 }
 
 // --- the screen -----------------------------------------------------------------
@@ -227,22 +151,9 @@ enum : int {
 };
 
 static void read_the_line() {
-  line_end_kind = LINE_END_NONE;
-  line_start = work_position();
-  if (read_line(line_buffer, LINE_BUFFER_CAP, work_file) > 0) {
-    if (strchr(line_buffer, '\n') != nullptr) {
-      line_end_kind = LINE_END_LINE;
-    } else if (strchr(line_buffer, '\f') != nullptr) {
-      line_end_kind = LINE_END_PAGE;
-    }
-  } else {
-    line_buffer[0] = 0;
-    auto_advance = 0;
-  }
-  line_cells = static_cast<int16_t>(count_cells(line_buffer));
-  if (cursor_col > line_cells) cursor_col = line_cells;
-  if (cursor_col < 0) cursor_col = 0;
-  fseek(work_file, line_start, SEEK_SET);
+  // The cursor column the commands set is limited to the line as it is read.
+  set_column(cursor_col);
+  if (line_buffer[0] == 0 && line_end_kind == LINE_END_NONE) auto_advance = 0;  // the end of the document
   if (line_cells > settings.cells_per_line) announce(MSG_LINE_TOO_LONG);
   show_line(3, 0);
 }
@@ -253,31 +164,28 @@ static void show_the_cursor() {
 }
 
 // The moves down to the next line's start (Down, Right after the last cell).
-static int next_line() {
-  read_line(line_buffer, LINE_BUFFER_CAP, work_file);
-  count_line_down(line_end_kind == LINE_END_PAGE);
+static int line_down() {
+  (void)next_line();
   return STEP_READ_LINE;
 }
 
 // After the command table: the cursor column decides what follows.
 static int settle_cursor() {
   if (cursor_col < 0) {
-    if (previous_line_start(line_start) == 1) {
+    cursor_col = 0;
+    if (previous_line() == 1) {
       announce(MSG_FIRST_LINE);
-      cursor_col = 0;
       return STEP_READ_LINE;
     }
-    int32_t previous = work_position();
-    locate_offset(previous);
-    line_start = previous;
-    cursor_col = LINE_CELL_CAP;  // limited to the line when it is read: after its last cell
+    cursor_col = STORE_SIZE_CAP;  // limited to the line when it is read: after its last cell
     return STEP_READ_LINE;
   }
-  if (cursor_col <= line_cells) return STEP_SHOW_CURSOR;
+  if (cursor_col <= line_cells) {
+    set_column(cursor_col);
+    return STEP_SHOW_CURSOR;
+  }
   if (line_end_kind != LINE_END_NONE) {
-    next_line();
-    line_end_kind = LINE_END_NONE;
-    cursor_col = 0;
+    go_line(static_cast<int32_t>(line_at(line_start).next), 0);
     return STEP_READ_LINE;
   }
   cursor_col = line_cells;
@@ -289,16 +197,18 @@ static int settle_cursor() {
 static int move_command(uint8_t c) {
   if (c == '*') return STEP_READ_LINE;
   if (ext_key == SCAN_DOWN) {
-    if (line_end_kind != LINE_END_NONE) return next_line();
+    if (line_end_kind != LINE_END_NONE) return line_down();
     announce(MSG_LAST_LINE);
     auto_advance = 0;
   }
   if (ext_key == SCAN_UP) {
-    if (previous_line_start(line_start) == 1) {
+    // Up from a page's first line lands at the start of the line before.
+    bool first_of_page = line_no == 0;
+    if (previous_line() == 1) {
       announce(MSG_FIRST_LINE);
       return STEP_SHOW_CURSOR;
     }
-    if (--line_no < 0) locate_offset(work_position());
+    if (first_of_page) cursor_col = 0;
     return STEP_READ_LINE;
   }
   if (ext_key == SCAN_PGUP) {
@@ -314,16 +224,19 @@ static int move_command(uint8_t c) {
   }
   if (c == '/') show_status(STATUS_POSITION);
   if (ext_key == SCAN_CTRL_PGUP) {
-    fseek(work_file, BODY_START, SEEK_SET);
-    page_no = 0;
-    line_no = 0;
-    cursor_col = 0;
+    go_line(BODY_START, 0);
     return STEP_READ_LINE;
   }
   if (ext_key == SCAN_CTRL_PGDN) {
-    locate_offset(-1);
-    line_start = work_position() - 2 * cursor_col;
-    if (cursor_col > 0) fseek(work_file, line_start, SEEK_SET);
+    go_end();
+    return STEP_READ_LINE;
+  }
+  if (c == CHAR_UNDO || c == CHAR_REDO) {
+    if (read_only) {
+      announce(MSG_READ_ONLY);
+      return STEP_SHOW_CURSOR;
+    }
+    (void)(c == CHAR_UNDO ? undo_change() : redo_change());
     return STEP_READ_LINE;
   }
   if (c == 'C') {
@@ -352,6 +265,7 @@ static int read_command(uint8_t* c) {
   }
   *c = apply_device_key(device_read_key());
   if (device_event_arrived()) {
+    set_column(cursor_col);  // a routing or panning key may have moved the cursor
     if (device_event.group == DEVICE_GROUP_BRAILLE && *c == 0 && device_chord != 0) {
       pending_dots = device_chord;  // a chord from the device starts cell entry with its dots
       *c = CHAR_TAB;
@@ -395,7 +309,7 @@ static int edit_command(uint8_t* c) {
     *c = CHAR_TAB;
   }
   if (ext_key == SCAN_DEL) {
-    if (delete_unit(cursor_offset, static_cast<unsigned char>(under)) != 0) return STEP_WAIT;
+    if (delete_unit(cursor_offset, under == 0 ? 0 : static_cast<unsigned char>(under)) != 0) return STEP_WAIT;
     prev_mode = -1;
     *c = CHAR_TAB;
   }
@@ -410,11 +324,11 @@ static int one_command() {
   if (step == STEP_GO_ON) step = edit_command(&c);
   if (step != STEP_GO_ON) return step;
   if (c == '(') {
-    block_start = line_start;
+    set_block_mark(BLOCK_START, line_start);
     announce(MSG_BLOCK_START);
   }
   if (c == ')') {
-    block_end = line_start;
+    set_block_mark(BLOCK_END, line_start);
     announce(MSG_BLOCK_END);
   }
   const char* marks = "[]{}";
@@ -448,17 +362,14 @@ void main_edit_screen() {
   prev_mode = ProgramMode;
   clear_lines(3, 22);
   message_pending = 1;
-  find_line_start();
+  publish_position();
   int step = STEP_READ_LINE;
   while (step != STEP_LEAVE) {
     if (step == STEP_READ_LINE) read_the_line();
     if (step == STEP_READ_LINE || step == STEP_SHOW_CURSOR) show_the_cursor();
     step = one_command();
   }
-  int16_t noted = cursor_col;
-  int32_t position = work_position();
-  locate_offset(position);
-  line_start = position - 2 * cursor_col;
-  cursor_col = noted;
+  set_column(cursor_col);
+  note_leaving(0);
   auto_advance = 0;
 }

@@ -1,221 +1,119 @@
-// The position model (see position.h).
+// The position model over the document store (see position.h).
 #include "editor/document/position.h"
 
+#include <cstdlib>
 #include <cstring>
 
-#include "common/document_file.h"
 #include "editor/ground/configuration.h"
-#include "editor/ground/editor_state.h"
 #include "platform/file.h"
+#include "platform/memory_stream.h"
 
+DocumentStore work;
+EditJournal work_journal;
 int32_t line_start = BODY_START;
-int16_t page_no = 0;
-int16_t line_no = 0;
+int32_t page_no = 0;
+int32_t line_no = 0;
 int16_t line_end_kind = LINE_END_NONE;
-Bookmark bookmarks[BOOKMARK_COUNT];
-
-void reset_position() {
-  line_start = BODY_START;
-  page_no = line_no = 0;
-  reset_current_line();  // the line it reads into
-  line_end_kind = LINE_END_NONE;
-  for (Bookmark& b : bookmarks) b = Bookmark{0, 0, 0};
-}
 
 namespace {
 
-constexpr int SCAN_BLOCK = 65536;
-constexpr unsigned char CR = 0x0D, LF = 0x0A, FF = 0x0C;
+constexpr int32_t DEFAULT_LINES_PER_PAGE = 18;
+// Quiet seconds after which the journal is folded into the working copy.
+constexpr int FOLD_AFTER_IDLE_SECONDS = 30;
 
-// A forward scan of the working copy with the counting rules of the
-// position scan: LF ends a line (and the page after lines_per_page lines),
-// FF ends the page at once and takes its second byte with it.
-struct ForwardScan {
-  long offset;   // offset of the next byte
-  long page, line, column;
-  unsigned char block[SCAN_BLOCK];
-  long block_start;
-  size_t block_len;
-};
-
-// The byte at scan->offset, or -1 at the end of the file.
-int peek(ForwardScan* s) {
-  if (s->offset < s->block_start || s->offset >= s->block_start + static_cast<long>(s->block_len)) {
-    if (std::fseek(work_file, s->offset, SEEK_SET) != 0) return -1;
-    s->block_start = s->offset;
-    s->block_len = std::fread(s->block, 1, SCAN_BLOCK, work_file);
-    if (s->block_len == 0) return -1;
-  }
-  return s->block[s->offset - s->block_start];
-}
-
-void start_scan(ForwardScan* s, long offset, long page, long line) {
-  s->offset = offset;
-  s->page = page;
-  s->line = line;
-  s->column = 0;
-  s->block_start = 0;
-  s->block_len = 0;
-}
-
-// Steps over one byte with the counting rules. Returns the byte, or -1 at
-// the end. An FF also consumes the byte after it.
-int step(ForwardScan* s) {
-  int c = peek(s);
-  if (c < 0) return -1;
-  ++s->offset;
-  if (c == CR) return c;
-  if (c == LF) {
-    ++s->line;
-    s->column = 0;
-    if (s->line == settings.lines_per_page) {
-      ++s->page;
-      s->line = 0;
-    }
-  } else if (c == FF) {
-    ++s->page;
-    s->line = 0;
-    s->column = 0;
-    if (peek(s) >= 0) ++s->offset;
-  } else {
-    ++s->column;
-  }
-  return c;
-}
-
-void settle(long offset, long page, long line, long column) {
-  std::fseek(work_file, offset, SEEK_SET);
-  page_no = static_cast<int16_t>(page);
-  line_no = static_cast<int16_t>(line);
-  cursor_col = static_cast<int16_t>(column);
-}
-
-// Bytes of the working copy read backwards a block at a time.
-struct BackCache {
-  long start;
-  size_t len;
-  unsigned char buf[SCAN_BLOCK];
-};
-
-int back_byte(BackCache* c, long q) {
-  if (c->len == 0 || q < c->start || q >= c->start + static_cast<long>(c->len)) {
-    long from = q - SCAN_BLOCK + 1;
-    if (from < 0) from = 0;
-    if (std::fseek(work_file, from, SEEK_SET) != 0) return -1;
-    c->start = from;
-    c->len = std::fread(c->buf, 1, static_cast<size_t>(q - from + 1), work_file);
-    if (q >= c->start + static_cast<long>(c->len)) return -1;
-  }
-  return c->buf[q - c->start];
-}
-
-bool blank_cell(const char* text, int cells, int c) { return c >= cells || text[2 * c] == ' '; }
+bool store_ready = false;
 
 }  // namespace
 
+void reset_position() {
+  if (store_ready) store_free(&work);
+  journal_reset(&work_journal);
+  store_ready = store_init(&work, DEFAULT_LINES_PER_PAGE, nullptr) == STORE_OK;
+  reset_current_line();
+  publish_position();
+}
+
+int position_load(const char* bytes, int64_t n) {
+  StoreLoad load;
+  work.journal = nullptr;
+  store_load_begin(&work, &load);
+  int rc = store_load_bytes(&load, bytes, n);
+  if (store_load_end(&load, settings.lines_per_page, nullptr) != STORE_OK) rc = STORE_NO_MEMORY;
+  publish_position();
+  return rc == STORE_OK ? 0 : -1;
+}
+
+void publish_position() {
+  line_start = static_cast<int32_t>(work.line_start);
+  page_no = static_cast<int32_t>(work.page);
+  line_no = static_cast<int32_t>(work.line);
+  StoreLine l = store_line_at(&work, work.line_start);
+  line_end_kind = static_cast<int16_t>(l.end_kind);
+  int64_t length = l.next - l.start;
+  // Without room for a very long line, as much of it as fits is shown.
+  if (!line_buffer_room(length)) length = line_buffer_cap - 1;
+  (void)store_read(&work, l.start, line_buffer, length);
+  line_buffer[length] = '\0';
+  int64_t cells = l.cells < length / 2 ? l.cells : length / 2;
+  line_cells = static_cast<int32_t>(cells);
+  cursor_col = static_cast<int32_t>(work.column < cells ? work.column : cells);
+}
+
+// --- moves ----------------------------------------------------------------------
+
 void locate_offset(int32_t target) {
-  BodyPosition pos;
-  long reached = 0;
-  if (locate_body_offset(work_file, target, settings.lines_per_page, &pos, &reached) != DOC_OK) {
-    body_position_reset(&pos);
-  }
-  page_no = static_cast<int16_t>(pos.page);
-  line_no = static_cast<int16_t>(pos.line);
-  cursor_col = static_cast<int16_t>(pos.column_bytes / 2);
+  // A target before the body is taken as its end, as the scan from the
+  // body's start would run there.
+  store_go(&work, target < BODY_START ? store_length(&work) : target);
+  publish_position();
 }
 
-int read_line(char* buffer, int size, FILE* file) {
-  int stored = 0;
-  while (stored < size - 1) {
-    int c = std::getc(file);
-    if (c == EOF) break;
-    buffer[stored++] = static_cast<char>(c);
-    if (c == LF) break;
-    if (c == FF) {
-      if (stored < size - 1) {
-        int second = std::getc(file);
-        if (second != EOF) buffer[stored++] = static_cast<char>(second);
-      }
-      break;
-    }
-  }
-  if (size > 0) buffer[stored] = '\0';
-  return stored / 2;
+void go_line(int32_t start, int32_t column) {
+  store_go_line(&work, start, column);
+  publish_position();
 }
 
-void find_line_start() {
-  long pos = std::ftell(work_file);
-  if (pos < BODY_START) pos = BODY_START;
-  locate_offset(static_cast<int32_t>(pos));
-  line_start = static_cast<int32_t>(pos - 2L * cursor_col);
-  if (line_start != pos) std::fseek(work_file, line_start, SEEK_SET);
+int next_line() {
+  if (store_down(&work) != STORE_OK) return 1;
+  publish_position();
+  return 0;
 }
 
-int previous_line_start(int32_t offset) {
-  if (offset <= BODY_START) {
-    std::fseek(work_file, BODY_START, SEEK_SET);
-    return 1;
-  }
-  unsigned char before[2] = {0, 0};
-  std::fseek(work_file, offset - 2, SEEK_SET);
-  if (std::fread(before, 1, 2, work_file) != 2) return 0;
-  long break_start;
-  if (before[0] == FF) {
-    break_start = offset - 2;
-  } else if (before[1] == LF) {
-    break_start = before[0] == CR ? offset - 2 : offset - 1;
-  } else {
-    std::fseek(work_file, offset, SEEK_SET);
-    return 0;
-  }
-  // Backwards from just before the break to an LF or the second byte of a
-  // page break; the header's own LF (offset 63) stops it at the latest.
-  static BackCache cache;
-  cache.len = 0;
-  long start = BODY_START;
-  for (long q = break_start - 1; q >= BODY_START - 1; --q) {
-    if (back_byte(&cache, q) == LF || (q - 1 >= BODY_START && back_byte(&cache, q - 1) == FF)) {
-      start = q + 1;
-      break;
-    }
-  }
-  if (start < BODY_START) start = BODY_START;
-  std::fseek(work_file, start, SEEK_SET);
+int previous_line() {
+  if (store_up(&work) != STORE_OK) return 1;
+  publish_position();
   return 0;
 }
 
 void page_down() {
-  static ForwardScan s;
-  long from = std::ftell(work_file);
-  start_scan(&s, from, page_no, line_no);
-  long page = s.page;
-  for (;;) {
-    int c = step(&s);
-    if (c < 0) break;
-    if ((c == LF || c == FF) && s.page != page) {
-      settle(s.offset, s.page, s.line, 0);
-      line_start = static_cast<int32_t>(s.offset);
-      return;
-    }
-  }
-  // The end came first: the last line without a break is entered at its
-  // start with the cursor after it; after a final break the position stays
-  // at the end, an empty last line.
-  long start = s.offset - s.column;
-  settle(start, s.page, s.line, s.column);
-  line_start = static_cast<int32_t>(start);
+  if (go_page(page_no + 1) != 0) go_end();
 }
 
 void page_up() {
-  long target = line_no >= 1 ? page_no : page_no - 1;
-  if (target < 0) return;
-  PageWalk walk;
-  if (walk_to_page(work_file, BODY_START, target, settings.lines_per_page, &walk) != DOC_OK) {
-    walk = PageWalk{BODY_START, 0, 0, 1};
-  }
-  settle(walk.offset, walk.page, walk.line, 0);
-  line_start = static_cast<int32_t>(walk.offset);
+  int32_t target = line_no >= 1 ? page_no : page_no - 1;
+  if (target >= 0) (void)go_page(target);
 }
+
+int go_page(int32_t page) {
+  int64_t start = store_page_start(&work, page);
+  if (start < 0) return 1;
+  go_line(static_cast<int32_t>(start), 0);
+  return 0;
+}
+
+void go_end() {
+  store_go_line(&work, store_line_start_of(&work, store_length(&work)), STORE_SIZE_CAP);
+  publish_position();
+}
+
+void set_column(int32_t column) {
+  store_set_column(&work, column);
+  publish_position();
+}
+
+namespace {
+bool blank_cell(const char* text, int cells, int c) { return c >= cells || text[2 * c] == ' '; }
+}  // namespace
 
 void move_word(const char* text, int column, int direction) {
   int cells = count_cells(text);
@@ -223,7 +121,7 @@ void move_word(const char* text, int column, int direction) {
   if (direction == WORD_RIGHT) {
     while (c < cells && !blank_cell(text, cells, c)) ++c;
     while (c < cells && blank_cell(text, cells, c)) ++c;
-    cursor_col = static_cast<int16_t>(c);
+    cursor_col = c;
     return;
   }
   if (column == 0) return;
@@ -234,85 +132,176 @@ void move_word(const char* text, int column, int direction) {
     if (c != column || c == 0) break;
     --c;
   }
-  cursor_col = static_cast<int16_t>(c);
+  cursor_col = c;
+}
+
+void set_bookmark(int n) {
+  if (n < 0 || n >= BOOKMARK_COUNT) return;
+  work.marks[MARK_BOOKMARK + n] = store_cursor(&work);
 }
 
 void goto_bookmark(int n) {
   if (n < 0 || n >= BOOKMARK_COUNT) return;
-  const Bookmark b = bookmarks[n];
-  static ForwardScan s;
-  start_scan(&s, BODY_START, 0, 0);
-  for (;;) {
-    if (s.page >= b.page && s.line >= b.line && s.column >= 2L * b.column) {
-      line_start = static_cast<int32_t>(s.offset - 2L * b.column);
-      settle(line_start, s.page, s.line, b.column);
-      return;
+  locate_offset(static_cast<int32_t>(work.marks[MARK_BOOKMARK + n]));
+}
+
+namespace {
+int leaving_at_cursor = 0;
+}  // namespace
+
+void note_leaving(int at_cursor) { leaving_at_cursor = at_cursor; }
+
+int32_t resume_offset() { return leaving_at_cursor ? line_start + 2 * cursor_col : line_start; }
+
+// --- the document ---------------------------------------------------------------
+
+int32_t document_length() { return static_cast<int32_t>(store_length(&work)); }
+
+StoreLine line_at(int32_t start) { return store_line_at(&work, start); }
+
+int document_page_count() { return store_page_count(&work); }
+
+int edit_document(int32_t from, int32_t to, const char* bytes, int32_t n, int kind, int marks, int32_t cursor) {
+  // The changes undo does not take back (the whole-document commands') are
+  // journaled or not made.
+  StoreEdit edit = {kind, marks, cursor, kind == 0};
+  int rc = store_replace(&work, from, to, bytes, n, &edit);
+  if (rc == STORE_BAD_RANGE) return EDIT_BAD_BYTES;
+  if (rc < 0) return EDIT_REFUSED;
+  publish_position();
+  return rc == STORE_UNLOGGED ? EDIT_UNLOGGED : EDIT_DONE;
+}
+
+namespace {
+
+char* stream_bytes = nullptr;  // the working copy's bytes behind document_stream
+
+// How many of up to limit bytes agree between the document and with:
+// forward from at and with (direction 1), or backward from just before
+// both (-1); compared a block at a time.
+int32_t same_run(int32_t at, const char* with, int32_t limit, int direction) {
+  static char block[65536];
+  int32_t done = 0;
+  while (done < limit) {
+    int32_t take = limit - done < static_cast<int32_t>(sizeof block) ? limit - done : static_cast<int32_t>(sizeof block);
+    int32_t from = direction > 0 ? at + done : at - done - take;
+    const char* theirs = direction > 0 ? with + done : with - done - take;
+    (void)store_read(&work, from, block, take);
+    if (std::memcmp(block, theirs, static_cast<size_t>(take)) != 0) {
+      // The first (or last) byte that differs within this block.
+      int32_t k = 0;
+      if (direction > 0) {
+        while (block[k] == theirs[k]) ++k;
+      } else {
+        while (block[take - 1 - k] == theirs[take - 1 - k]) ++k;
+      }
+      return done + k;
     }
-    if (step(&s) < 0) break;
+    done += take;
   }
-  // Not found: the end of the document. A last line without a break is
-  // entered at its start with the cursor after its last cell, so that the
-  // position stays a line start.
-  long start = s.offset - s.column;
-  line_start = static_cast<int32_t>(start);
-  settle(start, s.page, s.line, s.column / 2);
+  return done;
 }
 
-int truncate_at(FILE* file, int32_t offset) {
-  if (std::fflush(file) != 0) return -1;
-  if (std::fseek(file, offset, SEEK_SET) != 0) return -1;
-  if (file_truncate(file, offset) != FILE_OK) return -1;
-  if (std::fflush(file) != 0) return -1;
-  return std::fseek(file, offset, SEEK_SET) == 0 ? 0 : -1;
+}  // namespace
+
+FILE* document_stream() {
+  int64_t n = store_length(&work);
+  std::free(stream_bytes);
+  stream_bytes = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+  FILE* f = nullptr;
+  if (stream_bytes != nullptr && store_read(&work, 0, stream_bytes, n) == n) {
+    f = memory_stream(stream_bytes, static_cast<size_t>(n));
+  }
+  if (f == nullptr) {
+    std::free(stream_bytes);
+    stream_bytes = nullptr;
+  }
+  return f;
 }
 
-int save_tail(int32_t offset) {
-  if (read_only) return 0;
-  std::fflush(work_file);
-  if (std::fseek(scratch_file, 0, SEEK_END) != 0) return -1;
-  long scratch_before = std::ftell(scratch_file);
-  if (std::fseek(work_file, offset, SEEK_SET) != 0) return -1;
-  // The working copy is cut only once its tail is safely in the scratch
-  // file; a failed copy leaves both files as they were.
-  if (file_copy_tail(work_file, offset, scratch_file, scratch_before, nullptr) != FILE_OK ||
-      std::fflush(scratch_file) != 0) {
-    truncate_at(scratch_file, static_cast<int32_t>(scratch_before));
-    std::fseek(work_file, offset, SEEK_SET);
-    return -1;
-  }
-  return truncate_at(work_file, offset);
+void close_document_stream(FILE* stream) {
+  if (stream != nullptr) std::fclose(stream);
+  std::free(stream_bytes);
+  stream_bytes = nullptr;
 }
 
-int restore_tail(int32_t offset) {
-  if (read_only) return 0;
-  std::fflush(work_file);
-  std::fflush(scratch_file);
-  if (offset == -1) {
-    std::fseek(work_file, 0, SEEK_END);
-    offset = static_cast<int32_t>(std::ftell(work_file));
+int replace_with_file(int32_t from, int32_t to, FILE* bytes, int32_t cursor) {
+  long n = file_length(bytes);
+  char* with = n >= 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(n > 0 ? n : 1))) : nullptr;
+  if (with == nullptr || std::fseek(bytes, 0, SEEK_SET) != 0 ||
+      std::fread(with, 1, static_cast<size_t>(n), bytes) != static_cast<size_t>(n)) {
+    std::free(with);
+    return EDIT_REFUSED;
   }
-  if (truncate_at(work_file, offset) != 0) return -1;
-  // The scratch file is emptied only once its bytes are back; after a failed
-  // write the tail is still there for another try.
-  if (file_copy_tail(scratch_file, 0, work_file, offset, nullptr) != FILE_OK || std::fflush(work_file) != 0) {
-    std::fseek(work_file, offset, SEEK_SET);
-    return -1;
+  // Only the bytes that differ are replaced: the marks before and after
+  // them stay, and the journal records no more than changed.
+  int32_t old_length = to - from;
+  int32_t common = old_length < n ? old_length : static_cast<int32_t>(n);
+  int32_t same_front = same_run(from, with, common, 1);
+  int32_t same_back = same_run(to, with + n, common - same_front, -1);
+  int rc = EDIT_DONE;
+  if (same_front < old_length || same_front < n) {
+    rc = edit_document(from + same_front, to - same_back, with + same_front,
+                       static_cast<int32_t>(n - same_front - same_back), 0, MARKS_FOLLOW, cursor);
+    if (rc == EDIT_BAD_BYTES) rc = EDIT_REFUSED;
+  } else {
+    locate_offset(cursor);
   }
-  if (truncate_at(scratch_file, 0) != 0) return -1;
-  return std::fseek(work_file, offset, SEEK_SET) == 0 ? 0 : -1;
+  std::free(with);
+  return rc;
+}
+
+int32_t block_mark(int which) { return static_cast<int32_t>(work.marks[which]); }
+
+void set_block_mark(int which, int32_t at) { work.marks[which] = at; }
+
+void clear_block_marks() { work.marks[BLOCK_START] = work.marks[BLOCK_END] = 0; }
+
+int undo_edit(int* kind) {
+  int rc = store_undo(&work, kind);
+  if (rc != STORE_NOTHING) publish_position();
+  return rc;
+}
+
+int redo_edit(int* kind) {
+  int rc = store_redo(&work, kind);
+  if (rc != STORE_NOTHING) publish_position();
+  return rc;
+}
+
+int end_history() {
+  int held = work.history.count > 0;
+  store_end_history(&work);
+  return held;
+}
+
+int position_idle(int idle_seconds) {
+  if (work.journal == nullptr) return 0;
+  int rc = journal_sync(work.journal) == JOURNAL_OK ? 0 : -1;
+  bool due = work.unlogged || work.journal->broken || journal_wants_fold(work.journal, store_length(&work)) ||
+             (idle_seconds >= FOLD_AFTER_IDLE_SECONDS && work.journal->records > 0);
+  if (due && fold_working_copy() != 0) rc = -1;
+  return rc;
+}
+
+int fold_working_copy() {
+  if (work.journal == nullptr) return 0;
+  if (journal_fold(work.journal, work.header, &work.body) != JOURNAL_OK) return -1;
+  work.unlogged = 0;
+  return 0;
 }
 
 int position_check() {
-  if (line_start < BODY_START) return 1;
-  if (line_start > BODY_START) {
-    unsigned char before[2] = {0, 0};
-    long keep = std::ftell(work_file);
-    std::fseek(work_file, line_start - 2, SEEK_SET);
-    size_t n = std::fread(before, 1, 2, work_file);
-    std::fseek(work_file, keep, SEEK_SET);
-    if (n != 2 || !(before[1] == LF || before[0] == FF)) return 2;
+  int code = store_check(&work, 0);
+  if (code != 0) return 10 + code;
+  if (line_start != work.line_start || page_no != work.page || line_no != work.line) return 1;
+  StoreLine l = store_line_at(&work, work.line_start);
+  if (line_end_kind != l.end_kind) return 2;
+  int64_t length = l.next - l.start;
+  if (length < line_buffer_cap &&
+      (static_cast<int64_t>(std::strlen(line_buffer)) != length || line_cells != l.cells)) {
+    return 3;
   }
-  if (cursor_col < 0 || cursor_col > line_cells) return 3;
-  if (std::memchr(line_buffer, '\0', LINE_BUFFER_CAP) == nullptr) return 4;
+  if (cursor_col < 0 || cursor_col > line_cells) return 4;
   return 0;
 }

@@ -1,15 +1,16 @@
 // The cell-pattern search: search_forward and search_backward move the
 // cursor to the next or previous place of search_pattern in the working
 // copy, the cell under the cursor included; only matches that start on a
-// cell boundary (an even byte offset from the start of their line) count.
-// The working copy is read in large blocks.
+// cell boundary (an even byte offset from the start of their line, never
+// the second byte of a page break) count. The document is read in large
+// windows, one memmem over each.
 //
-// State owned here: the block window over the working copy (read again at
-// the start of every search).
+// State owned here: the window over the document (read again for every
+// search).
 // Invariants: a search either moves to a match (the line there becomes the
 // current line) or leaves the cursor where it was and shows message 124.
-// Calls: the shared editor state (work_file, search_pattern), the position
-// model (line_start, locate_offset, read_line), the current line, the line
+// Calls: the shared editor state (search_pattern), the position model
+// (the document, line_start, locate_offset), the current line, the line
 // display (show_line), the status line (show_status), messages
 // (show_message), configuration (device_on).
 #pragma once

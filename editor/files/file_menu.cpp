@@ -7,6 +7,7 @@
 #include "common/document_file.h"
 #include "editor/device/device_keys.h"
 #include "editor/display/messages.h"
+#include "editor/document/edit_screen.h"
 #include "editor/document/position.h"
 #include "editor/files/file_copy.h"
 #include "editor/files/page_transforms.h"
@@ -57,6 +58,22 @@ void wait_before_prompt() {
   get_any_key();
 }
 
+// The document as a stream for a command to read; nullptr with message 157
+// when there is no memory for it.
+FILE* open_document_stream() {
+  FILE* in = document_stream();
+  if (in == nullptr) show_message(MSG_WRITE_FAILED);
+  return in;
+}
+
+// The scratch file emptied for a command's output; 0, or -1 with message
+// 157.
+int empty_scratch() {
+  if (scratch_file != nullptr && file_truncate(scratch_file, 0) == FILE_OK) return 0;
+  show_message(MSG_WRITE_FAILED);
+  return -1;
+}
+
 // ---- after the page-range commands -------------------------------------
 
 void after_page_command() {
@@ -64,7 +81,8 @@ void after_page_command() {
   cancel_count = 0;
   show_message(MSG_PAGES_ANY_KEY);
   get_any_key();
-  std::fseek(work_file, line_start, SEEK_SET);
+  // The edit screen goes on at the start of the line the command left.
+  go_line(line_start, 0);
 }
 
 // ---- C and D --------------------------------------------------------------
@@ -103,13 +121,18 @@ void page_format() {
   int16_t cells = 0;
   int16_t lines = 0;
   if (parse_page_format(line, &cells, &lines)) {
-    settings.cells_per_line = cells;
-    settings.lines_per_page = lines;
-    long noted = std::ftell(work_file);
-    std::fseek(work_file, DOC_CELLS_PER_LINE_OFFSET, SEEK_SET);
-    std::fprintf(work_file, "%02d%02d", cells, lines);
-    std::fflush(work_file);
-    std::fseek(work_file, noted, SEEK_SET);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d%02d", cells % 100, lines % 100);
+    if (change_document(DOC_CELLS_PER_LINE_OFFSET, DOC_CELLS_PER_LINE_OFFSET + 4, digits, 4, 0, MARKS_FOLLOW,
+                        line_start + 2 * cursor_col) == 0) {
+      settings.cells_per_line = cells;
+      settings.lines_per_page = lines;
+      // The pages are counted anew; an undo would give back bytes counted
+      // with the old format, so the history ends here.
+      (void)store_set_lines_per_page(&work, lines);
+      publish_position();
+      end_change_history();
+    }
   }
   show_page_format(116);
 }
@@ -119,19 +142,14 @@ void page_format() {
 void goto_page() {
   device_message(20);
   show_message(MSG_GOTO_PAGE_ASK);
-  long noted = std::ftell(work_file);
-  locate_offset(static_cast<int32_t>(noted));
   int32_t current = page_no + 1;
   char line[TYPED_NUMBER_CAP];
   if (read_typed(line, sizeof line) == LINE_CANCELLED) {
     show_message(MSG_CANCELLED);  // the cursor stays where it was
     return;
   }
-  int32_t target = goto_target(line, current);
-  std::fseek(work_file, BODY_START, SEEK_SET);
-  if (find_page_start(work_file, settings.lines_per_page, target) != 0) {
-    std::fseek(work_file, noted, SEEK_SET);
-  }
+  // A page beyond the end leaves the cursor where it was.
+  (void)go_page(goto_target(line, current));
 }
 
 // ---- P ----------------------------------------------------------------------
@@ -178,25 +196,27 @@ void number_pages() {
   int digits = std::strchr(line, 'Z') != nullptr || std::strchr(line, 'z') != nullptr;
 
   int32_t start = line_start;
-  truncate_at(scratch_file, 0);
-  std::fseek(work_file, start, SEEK_SET);
-  int32_t pages = 0;
-  int32_t last = number_page_lines(work_file, scratch_file, settings.lines_per_page,
-                                   settings.index_width, first, digits, &pages);
-  if (pages == 0) {
-    // The end of the document: nothing to number.
-    std::fseek(work_file, start, SEEK_SET);
+  FILE* in = open_document_stream();
+  if (in == nullptr || empty_scratch() != 0) {
+    close_document_stream(in);
     return;
   }
+  std::fseek(in, start, SEEK_SET);
+  int32_t pages = 0;
+  int32_t last = number_page_lines(in, scratch_file, settings.lines_per_page, settings.index_width, first, digits,
+                                   &pages);
+  close_document_stream(in);
+  if (pages == 0) return;  // the end of the document: nothing to number
   if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file)) {
-    // The numbered copy is incomplete: the working copy is left as it was.
-    truncate_at(scratch_file, 0);
-    std::fseek(work_file, start, SEEK_SET);
+    // The numbered copy is incomplete: the document is left as it was.
+    (void)empty_scratch();
     show_message(MSG_WRITE_FAILED);
     return;
   }
-  if (restore_tail(start) != 0) show_message(MSG_WRITE_FAILED);
-  locate_offset(start);
+  int changed = report_change(replace_with_file(start, document_length(), scratch_file, start));
+  (void)empty_scratch();
+  if (changed != 0) return;
+  end_change_history();
   if (last > 0) {
     if (first < last) {
       std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d--#%d", static_cast<int>(first),
@@ -227,20 +247,19 @@ void print_over_long_page(int32_t page, void* context) {
 
 void document_report() {
   device_message(21);
-  int32_t noted = static_cast<int32_t>(std::ftell(work_file));
-  locate_offset(-1);
-  BodyPosition end{page_no, line_no, 2L * cursor_col};
-  int32_t pages = page_count_at_end(&end);
   show_formatted(MSG_REPORT, document_name, static_cast<int>(settings.cells_per_line),
-                 static_cast<int>(settings.lines_per_page), static_cast<int>(pages));
-  std::fseek(work_file, BODY_START, SEEK_SET);
-  ReportState state{-1};
-  int32_t found = find_over_long_lines(work_file, settings.cells_per_line, settings.lines_per_page,
-                                       print_over_long_page, &state);
-  if (found == 0) console_printf("%s", NONE_TEXT);
+                 static_cast<int>(settings.lines_per_page), document_page_count());
+  FILE* in = open_document_stream();
+  if (in != nullptr) {
+    std::fseek(in, BODY_START, SEEK_SET);
+    ReportState state{-1};
+    int32_t found = find_over_long_lines(in, settings.cells_per_line, settings.lines_per_page,
+                                         print_over_long_page, &state);
+    close_document_stream(in);
+    if (found == 0) console_printf("%s", NONE_TEXT);
+  }
   console_printf("\x1b[u");
   console_flush();
-  locate_offset(noted);
   wait_before_prompt();
 }
 
@@ -253,35 +272,33 @@ void remove_blanks() {
   }
   int32_t page = page_no;
   int32_t line = line_no;
-  truncate_at(scratch_file, 0);
-  std::fseek(work_file, BODY_START, SEEK_SET);
-  int32_t count = remove_line_end_blanks(work_file, scratch_file);
+  FILE* in = open_document_stream();
+  if (in == nullptr || empty_scratch() != 0) {
+    close_document_stream(in);
+    return;
+  }
+  std::fseek(in, BODY_START, SEEK_SET);
+  int32_t count = remove_line_end_blanks(in, scratch_file);
+  close_document_stream(in);
   if (std::fflush(scratch_file) != 0 || std::ferror(scratch_file)) {
-    // The cleaned copy is incomplete: the working copy is left as it was.
-    truncate_at(scratch_file, 0);
+    // The cleaned copy is incomplete: the document is left as it was.
     show_message(MSG_WRITE_FAILED);
   } else {
     show_formatted(MSG_BLANKS_REMOVED, static_cast<long>(count));
     std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
     braille_number(device_param);
     device_message(23);
-    if (count > 0) {
-      if (restore_tail(BODY_START) != 0) show_message(MSG_WRITE_FAILED);
-    } else {
-      truncate_at(scratch_file, 0);
+    if (count > 0 && report_change(replace_with_file(BODY_START, document_length(), scratch_file, BODY_START)) == 0) {
+      end_change_history();
     }
   }
-  // Back to the start of the line the cursor was on.
-  std::fseek(work_file, BODY_START, SEEK_SET);
-  PageCounter counter;
-  page_counter_start(&counter, settings.lines_per_page);
-  while (counter.page < page || counter.line < line) {
-    int c = std::getc(work_file);
-    if (c == EOF) break;
-    if (page_count_byte(&counter, c) && c == BYTE_FF && std::getc(work_file) == EOF) break;
+  (void)empty_scratch();
+  // Back to the start of the line the cursor was on: the first line at or
+  // after that page's line of that number.
+  if (go_page(page) != 0) go_end();
+  while (line_no < line && next_line() == 0) {
   }
-  // Settle the stream at the position reached, ready for reads or writes.
-  std::fseek(work_file, std::ftell(work_file), SEEK_SET);
+  go_line(line_start, 0);
 }
 
 // ---- J ----------------------------------------------------------------------
@@ -351,11 +368,9 @@ void run_handover_script() { command_run_script(HANDOVER_SCRIPT); }
 
 // ---- bookmarks ----------------------------------------------------------------
 
-void set_bookmark(int n) {
+void put_bookmark(int n) {
   show_formatted(BOOKMARK_KEYS[n].message, page_no + 1, line_no + 1, cursor_col + 1);
-  bookmarks[n].page = page_no;
-  bookmarks[n].line = line_no;
-  bookmarks[n].column = cursor_col;
+  set_bookmark(n);
   prev_mode = -1;
 }
 
@@ -365,7 +380,7 @@ void set_bookmark(int n) {
 int run_key(int key) {
   for (int n = 0; n < BOOKMARK_COUNT; ++n) {
     if (key == BOOKMARK_KEYS[n].key) {
-      set_bookmark(n);
+      put_bookmark(n);
       return 1;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "common/document_file.h"
 #include "editor/display/messages.h"
+#include "editor/document/edit_screen.h"
 #include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/keyboard.h"
@@ -115,11 +116,10 @@ int prompt_output_name(int prompt, int result_msg, FileReplacement* out) {
   return PAGES_DONE;
 }
 
-// Copies the working copy's 64-byte header line to the new file.
+// Copies the document's 64-byte header line to the new file.
 int copy_header(FILE* out) {
   char header[HEADER_LENGTH];
-  if (std::fseek(work_file, 0, SEEK_SET) != 0) return PAGES_IO_FAILED;
-  if (std::fread(header, 1, sizeof header, work_file) != sizeof header) return PAGES_IO_FAILED;
+  if (store_read(&work, 0, header, HEADER_LENGTH) != HEADER_LENGTH) return PAGES_IO_FAILED;
   if (std::fwrite(header, 1, sizeof header, out) != sizeof header) return PAGES_IO_FAILED;
   return PAGES_DONE;
 }
@@ -159,10 +159,9 @@ int32_t source_lines_per_page(FILE* source) {
   return header.lines_per_page;
 }
 
-// Offset of the working copy's end.
-int32_t work_end() {
-  std::fseek(work_file, 0, SEEK_END);
-  return static_cast<int32_t>(std::ftell(work_file));
+// The scratch file emptied for the pages a command stages there; 0, or -1.
+int empty_scratch() {
+  return scratch_file != nullptr && file_truncate(scratch_file, 0) == FILE_OK ? 0 : -1;
 }
 
 }  // namespace
@@ -224,33 +223,36 @@ void insert_pages() {
     return;
   }
 
-  // The copied pages go to the (empty) scratch file; a last line without
+  // The copied pages go to the emptied scratch file; a last line without
   // its break gets one, so that it does not run into the current line.
   std::fseek(source, HEADER_LENGTH, SEEK_SET);
-  std::fseek(scratch_file, 0, SEEK_END);
-  PageCopy copy;
-  int rc = copy_pages(source, scratch_file, source_lines, first, last, 1, &copy);
+  PageCopy copy{};
+  int rc = empty_scratch() == 0 ? copy_pages(source, scratch_file, source_lines, first, last, 1, &copy)
+                                : PAGES_IO_FAILED;
   std::fclose(source);
-  if (rc == PAGES_DONE && !copy.ends_with_break && insertion < work_end()) {
+  if (rc == PAGES_DONE && !copy.ends_with_break && insertion < document_length()) {
     if (std::fputs("\r\n", scratch_file) < 0 || std::fflush(scratch_file) != 0) {
       rc = PAGES_IO_FAILED;
     }
     copy.bytes += 2;
   }
+  // The pages go in whole, journaled, or not at all: a full disk then
+  // leaves the document and its working copy as they were.
+  if (rc == PAGES_DONE && report_change(replace_with_file(insertion, insertion, scratch_file, insertion)) != 0) {
+    rc = PAGES_CHANGE_REFUSED;
+  }
+  (void)empty_scratch();
   if (rc != PAGES_DONE) {
-    truncate_at(scratch_file, 0);
     if (rc == PAGES_BAD_BYTE) show_formatted(MSG_BAD_BODY_BYTE, copy.bad_byte);
     if (rc == PAGES_IO_FAILED) show_message(MSG_WRITE_FAILED);
     cancel_command();
-    std::fseek(work_file, insertion, SEEK_SET);
+    locate_offset(insertion);
     return;
   }
-
-  if (save_tail(insertion) != 0 || restore_tail(insertion) != 0) show_message(MSG_WRITE_FAILED);
+  end_change_history();
   show_formatted(MSG_BYTES_INSERTED, static_cast<long>(copy.bytes));
   show_message(MSG_PAGES_DONE);
   locate_offset(insertion);
-  line_start = insertion;
 }
 
 void write_pages() {
@@ -259,17 +261,19 @@ void write_pages() {
   int32_t last = 0;
   if (prompt_page_range(6, &first, &last) != PAGES_DONE) return;
   FileReplacement out;
-  if (prompt_output_name(MSG_WRITE_NAME_ASK, 103, &out) != PAGES_DONE) return;
+  if (prompt_output_name(MSG_WRITE_NAME_ASK, MSG_WRITE_NAME_IS, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
   int rc = copy_header(out.out);
+  FILE* in = rc == PAGES_DONE ? document_stream() : nullptr;  // nullptr: no memory
+  if (in == nullptr) rc = PAGES_IO_FAILED;
   if (rc == PAGES_DONE) {
-    std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
-    rc = copy_pages(work_file, out.out, settings.lines_per_page, first, last, 0, &copy);
+    std::fseek(in, HEADER_LENGTH, SEEK_SET);
+    rc = copy_pages(in, out.out, settings.lines_per_page, first, last, 0, &copy);
   }
+  close_document_stream(in);
   rc = finish_new_file(&out, rc, copy.pages);
-  locate_offset(noted);
-  line_start = noted;
+  go_line(noted, 0);
   if (rc != PAGES_DONE) {
     report_write_failure();
     return;
@@ -303,33 +307,37 @@ void split_document() {
   }
   device_message(7);
   FileReplacement out;
-  if (prompt_output_name(MSG_SPLIT_NAME_ASK, 109, &out) != PAGES_DONE) return;
+  if (prompt_output_name(MSG_SPLIT_NAME_ASK, MSG_SPLIT_NAME_IS, &out) != PAGES_DONE) return;
 
   PageCopy copy{};
   int32_t split_point = HEADER_LENGTH;
   int rc = copy_header(out.out);
+  FILE* in = rc == PAGES_DONE ? document_stream() : nullptr;  // nullptr: no memory
+  if (in == nullptr) rc = PAGES_IO_FAILED;
   if (rc == PAGES_DONE) {
-    std::fseek(work_file, HEADER_LENGTH, SEEK_SET);
-    find_page_start(work_file, settings.lines_per_page, split_page);
-    split_point = static_cast<int32_t>(std::ftell(work_file));
-    rc = copy_pages(work_file, out.out, settings.lines_per_page, 0, -1, 0, &copy);
+    std::fseek(in, HEADER_LENGTH, SEEK_SET);
+    find_page_start(in, settings.lines_per_page, split_page);
+    split_point = static_cast<int32_t>(std::ftell(in));
+    rc = copy_pages(in, out.out, settings.lines_per_page, 0, -1, 0, &copy);
   }
+  close_document_stream(in);
   rc = finish_new_file(&out, rc, copy.pages);
+  // The document is cut only once the new file is whole, and only as one
+  // journaled change: the pages exist nowhere else.
+  if (rc == PAGES_DONE && change_document(split_point, document_length(), "", 0, 0, MARKS_FOLLOW, split_point) != 0) {
+    rc = PAGES_CHANGE_REFUSED;
+  }
   if (rc != PAGES_DONE) {
-    // The working copy stays whole: the pages exist nowhere else.
-    locate_offset(line_start);
-    report_write_failure();
+    go_line(line_start, 0);
+    if (rc != PAGES_CHANGE_REFUSED) {
+      report_write_failure();
+    } else {
+      cancel_command();
+    }
     return;
   }
-  if (truncate_at(work_file, split_point) != 0) {
-    // The pages are in the new document and still in this one: nothing is
-    // lost, but the split did not happen, and the screen says so.
-    locate_offset(line_start);
-    report_write_failure();
-    return;
-  }
+  end_change_history();
   locate_offset(split_point);
-  line_start = split_point;
   show_formatted(MSG_BYTES_WRITTEN, static_cast<long>(copy.bytes));
   show_message(MSG_PAGES_DONE);
 }

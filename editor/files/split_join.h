@@ -14,7 +14,7 @@
 //   - split_document cuts the working copy only after the new file has been
 //     written completely and closed;
 //   - every page break written to a new file or inserted is FF and a space.
-// Calls: the shared editor state (work_file, scratch_file, read_only),
+// Calls: the shared editor state (scratch_file, read_only),
 // configuration (lines_per_page), messages, keyboard (typed lines, get_key)
 // the position model (line_start, locate_offset, splice primitives), the
 // page transforms (copy_pages, find_page_start, typed_number) and

@@ -22,7 +22,6 @@ FILE* catalogue_file = nullptr;
 FILE* kgs_file = nullptr;
 FILE* kanji_file = nullptr;
 FILE* doc_file = nullptr;
-FILE* work_file = nullptr;
 FILE* scratch_file = nullptr;
 
 unsigned char cell_dictionary[CELL_DICT_AREA];
@@ -46,7 +45,7 @@ void reset_editor_state() {
   prog_dir[0] = '\0';
   resume_position = 64;
   catalogue_file = kgs_file = kanji_file = nullptr;
-  doc_file = work_file = scratch_file = nullptr;
+  doc_file = scratch_file = nullptr;
   std::memset(cell_dictionary, 0, sizeof cell_dictionary);
   std::memset(key_dictionary, 0, sizeof key_dictionary);
   cell_dictionary_length = 0;

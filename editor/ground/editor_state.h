@@ -65,8 +65,7 @@ extern FILE* catalogue_file;  // message catalogue, text, read
 extern FILE* kgs_file;        // device message file, text, read
 extern FILE* kanji_file;      // kanji dictionary, binary, read
 extern FILE* doc_file;        // the document: read, or read/write after a rewrite
-extern FILE* work_file;       // the working copy, read/write; its position is the edit position
-extern FILE* scratch_file;    // the scratch file: the parked tail during an edit
+extern FILE* scratch_file;    // the scratch file: where the whole-document commands stage their output
 
 // The dictionaries, loaded whole by load_dictionaries (the CellTable is the
 // first part of the cell dictionary's area).

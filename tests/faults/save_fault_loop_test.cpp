@@ -4,7 +4,8 @@
 // time the document is the old one or the new one, whole (the new one when
 // "saved" was shown), the backup the earlier one or a whole copy of the
 // old document, the log the earlier one or the new one, the working copy
-// holds the work, the message told the truth, and no file of the save is
+// (as a resume reads it, with its journal) holds the work, the message told
+// the truth, and no file of the save is
 // left beside the document.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "tests/faults/fault_loop.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/resumed_work_copy.h"
 
 namespace {
 
@@ -119,8 +121,9 @@ Outcome run(Operation op, long n, Kind kind) {
   o.doc = read_file(s.folder().file("book.zdi"));
   o.backup = read_file(s.folder().file("book.bak"));
   o.log = read_file(s.folder().log());
-  o.work = read_file(s.folder().work_copy());
   o.leftovers = fault_test::leftovers(s.folder().path());
+  // What a resume finds: the working copy with its journal's edits.
+  o.work = zodi_test::resumed_work_copy(s.folder());
   o.backup_mode = mode_of(s.folder().file("book.bak"));
   o.work_mode = mode_of(s.folder().work_copy());
   return o;

@@ -24,13 +24,18 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 
 void discard(const char*, size_t) {}
 
-void at_offset(int32_t offset) {
-  std::fseek(work_file, offset, SEEK_SET);
-  find_line_start();
-  std::fseek(work_file, line_start, SEEK_SET);
-  read_line(line_buffer, LINE_BUFFER_CAP, work_file);
-  line_cells = static_cast<int16_t>(count_cells(line_buffer));
-  std::fseek(work_file, line_start, SEEK_SET);
+void at_offset(int32_t offset) { locate_offset(offset); }
+
+// The whole file, or empty.
+std::string read_all(const char* path) {
+  std::string bytes;
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return bytes;
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+  std::fclose(f);
+  return bytes;
 }
 
 }  // namespace
@@ -42,8 +47,8 @@ int main(int argc, char** argv) {
   }
   reset_editor();
   set_screen_writer(discard);
-  work_file = std::fopen(argv[1], "rb");
-  if (work_file == nullptr) {
+  std::string document = read_all(argv[1]);
+  if (document.empty() || position_load(document.data(), static_cast<int64_t>(document.size())) != 0) {
     std::fprintf(stderr, "zodi-displaybench: cannot open %s\n", argv[1]);
     return 1;
   }
@@ -54,13 +59,13 @@ int main(int argc, char** argv) {
   auto t = std::chrono::steady_clock::now();
   search_forward();
   std::printf("search_forward %.3f\n", ms_since(t));
-  long found_forward = std::ftell(work_file);
+  long found_forward = line_start + 2 * cursor_col;
 
   at_offset(static_cast<int32_t>(found_forward - 4));
   t = std::chrono::steady_clock::now();
   search_backward();
   std::printf("search_backward %.3f\n", ms_since(t));
-  long found_backward = std::ftell(work_file);
+  long found_backward = line_start + 2 * cursor_col;
   if (found_forward <= BODY_START || found_backward != BODY_START + 2) {
     std::fprintf(stderr, "zodi-displaybench: matches not found (%ld, %ld)\n", found_forward, found_backward);
     return 1;
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     std::printf("kanji_index_x10 %.3f\n", ms_since(t));
     std::strcpy(line_buffer, "81<0\\!80; I!A B C # A B ; A B 7 7 \r\n");
     t = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10000; i++) show_line(3, static_cast<int16_t>(i % 8));
+    for (int i = 0; i < 10000; i++) show_line(3, i % 8);
     std::printf("show_line_x10000 %.3f\n", ms_since(t));
   }
   return 0;

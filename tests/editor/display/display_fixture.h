@@ -114,8 +114,8 @@ inline void load_fixture_tables() {
 
 // Puts line text (cells, a break, then the NUL) into line_buffer.
 inline void set_line(const std::string& cells) {
-  ASSERT_LT(cells.size(), sizeof line_buffer);
-  std::memset(line_buffer, 0, sizeof line_buffer);
+  ASSERT_LT(cells.size(), LINE_BUFFER_CAP);
+  std::memset(line_buffer, 0, LINE_BUFFER_CAP);
   std::memcpy(line_buffer, cells.data(), cells.size());
   line_cells = static_cast<int16_t>(count_cells(line_buffer));
 }

@@ -1,7 +1,7 @@
-// Cell entry over a real working copy and scratch file, driven by scripted
-// keys: the document after the screen has ended, the layout invariant
-// (lines before in the working copy, the line in memory, the lines after in
-// the scratch file) checked before every key, and the block marks.
+// Cell entry over the document store, driven by scripted keys: the document
+// after the screen has ended, the position model's invariants (the current
+// line is the document's, the cursor within it) checked before every key,
+// and the block marks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,44 +22,29 @@ void check_layout() {
   if (code != 0 && invariant_failures++ == 0) first_failure = code;
 }
 
-std::string file_bytes(FILE* f) {
-  std::string out;
-  fflush(f);
-  long keep = ftell(f);
-  fseek(f, 0, SEEK_END);
-  long n = ftell(f);
-  out.resize(static_cast<size_t>(n));
-  fseek(f, 0, SEEK_SET);
-  if (n > 0 && fread(out.data(), 1, out.size(), f) != out.size()) out.clear();
-  fseek(f, keep, SEEK_SET);
+std::string document_bytes() {
+  std::string out(static_cast<size_t>(document_length()), '\0');
+  (void)store_read(&work, 0, out.data(), document_length());
   return out;
 }
 
 class CellEntryScreen : public ::testing::Test {
  protected:
   void SetUp() override { start_state(); }
-  void TearDown() override {
-    if (work_file) fclose(work_file);
-    if (scratch_file) fclose(scratch_file);
-    work_file = nullptr;
-    scratch_file = nullptr;
-    end_state();
-  }
+  void TearDown() override { end_state(); }
 
   // Runs the screen on body with the cursor at offset 64 + at, keys typed
   // until Tab (added at the end) returns to the main screen.
-  std::string run(const std::string& body, int at, std::vector<ScriptedKey> keys) {
-    if (work_file) fclose(work_file);
-    if (scratch_file) fclose(scratch_file);
-    work_file = tmpfile();
-    scratch_file = tmpfile();
+  // marks: the block marks to set once the document is held (-1: none).
+  std::string run(const std::string& body, int at, std::vector<ScriptedKey> keys, int32_t mark_start = -1,
+                  int32_t mark_end = -1) {
     std::string doc = kHeader + body;
-    fwrite(doc.data(), 1, doc.size(), work_file);
-    fflush(work_file);
-    // The main screen hands over with the position on the line's start and
-    // the column in cursor_col.
+    EXPECT_EQ(position_load(doc.data(), static_cast<int64_t>(doc.size())), 0);
+    if (mark_start >= 0) {
+      set_block_mark(BLOCK_START, mark_start);
+      set_block_mark(BLOCK_END, mark_end);
+    }
     locate_offset(64 + at);
-    fseek(work_file, 64 + at - 2 * cursor_col, SEEK_SET);
     keys.push_back({0, "\t"});
     type(keys);
     invariant_failures = 0;
@@ -68,9 +53,9 @@ class CellEntryScreen : public ::testing::Test {
     cell_entry_screen();
     EXPECT_EQ(ProgramMode, MODE_EDIT);
     EXPECT_EQ(invariant_failures, 0) << "first failed check " << first_failure;
-    EXPECT_EQ(file_bytes(scratch_file), "") << "the scratch file is empty after the screen";
-    EXPECT_EQ(ftell(work_file), line_start + 2 * cursor_col) << "left at the cursor";
-    return file_bytes(work_file).substr(64);
+    EXPECT_EQ(store_cursor(&work), line_start + 2 * cursor_col) << "left at the cursor";
+    EXPECT_EQ(resume_offset(), line_start + 2 * cursor_col);
+    return document_bytes().substr(64);
   }
 };
 
@@ -100,8 +85,6 @@ TEST_F(CellEntryScreen, EditsReachTheWorkingCopyWhateverWayTheCursorTakes) {
       {"Ctrl+Del of the last line", "A \r\nB ", 4, {{0, kCtrlDel}}, "A \r\n"},
       {"Backspace on the first cell", "A B ", 0, {{0, "\x08"}}, "B "},
       {"down on the last line stays", "A ", 0, {{0, kDown}, {0, "12."}}, "B "},
-      // The first line is written over in place; the append on the second
-      // parks the rest.
       {"an overwrite, down, an append", "A \r\nB \r\nC ", 0, {{0, "12."}, {0, kDown}, {0, "14."}},
        "B \r\nB C \r\nC "},
   };
@@ -149,11 +132,9 @@ TEST_F(CellEntryScreen, BlockMarksFollowTheLines) {
   for (auto& c : cases) {
     SetUp();
     settings.insert_mode = 1;
-    block_start = 68;
-    block_end = 72;
-    run("A \r\nB \r\nC \r\nD ", c.at, c.keys);
-    EXPECT_EQ(block_start, c.start) << c.name;
-    EXPECT_EQ(block_end, c.end) << c.name;
+    run("A \r\nB \r\nC \r\nD ", c.at, c.keys, 68, 72);
+    EXPECT_EQ(block_mark(BLOCK_START), c.start) << c.name;
+    EXPECT_EQ(block_mark(BLOCK_END), c.end) << c.name;
   }
 }
 
@@ -168,16 +149,9 @@ class PatternEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     start_state();
-    work_file = tmpfile();
-    fwrite(kHeader.data(), 1, kHeader.size(), work_file);
-    fflush(work_file);
-    line_start = 64;
+    EXPECT_EQ(position_load(kHeader.data(), static_cast<int64_t>(kHeader.size())), 0);
   }
-  void TearDown() override {
-    fclose(work_file);
-    work_file = nullptr;
-    end_state();
-  }
+  void TearDown() override { end_state(); }
   void edit(std::vector<ScriptedKey> keys) {
     type(keys);
     search_entry = 1;

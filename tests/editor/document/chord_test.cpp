@@ -181,30 +181,4 @@ TEST_F(Chord, AdjustChordTimeoutSteps) {
   }
 }
 
-TEST(BlockMarks, MovedWithTheTextOrCleared) {
-  struct Case {
-    const char* name;
-    int32_t start, end;
-    void (*edit)();
-    int32_t want_start, want_end;
-  } cases[] = {
-      {"cell inserted before both", 100, 200, [] { move_marks_inserted(80, 2, 0); }, 102, 202},
-      {"cell inserted at a mark's line start", 100, 200, [] { move_marks_inserted(100, 2, 0); }, 100, 202},
-      {"break inserted at a mark's line start", 100, 200, [] { move_marks_inserted(100, 2, 1); }, 102, 202},
-      {"insert after both", 100, 200, [] { move_marks_inserted(250, 2, 1); }, 100, 200},
-      {"cell deleted before", 100, 200, [] { move_marks_deleted(150, 152, 0, 0); }, 100, 198},
-      {"line deleted before", 100, 200, [] { move_marks_deleted(64, 100, 0, 1); }, 64, 164},
-      {"marked line deleted", 100, 200, [] { move_marks_deleted(100, 120, 0, 1); }, 0, 0},
-      {"marked line joined to the one before", 100, 200, [] { move_marks_deleted(198, 200, 1, 0); }, 0, 0},
-      {"cleared marks stay cleared", 0, 0, [] { move_marks_inserted(64, 2, 1); }, 0, 0},
-  };
-  for (auto& c : cases) {
-    block_start = c.start;
-    block_end = c.end;
-    c.edit();
-    EXPECT_EQ(block_start, c.want_start) << c.name;
-    EXPECT_EQ(block_end, c.want_end) << c.name;
-  }
-}
-
 }  // namespace

@@ -40,7 +40,7 @@ struct Pair {
   reference::Document& r;
 
   void replace(int64_t from, int64_t to, const std::string& bytes, int kind, int rule, int64_t cursor) {
-    StoreEdit edit = {kind, rule, cursor};
+    StoreEdit edit = {kind, rule, cursor, 0};
     ASSERT_EQ(store_replace(&s, from, to, bytes.data(), static_cast<int64_t>(bytes.size()), &edit), STORE_OK);
     r.replace(from, to, bytes, kind, rule, cursor);
   }
@@ -276,7 +276,7 @@ TEST(DocumentStore, ARunOfTypedCellsIsOneStepAndTheCursorGoesBack) {
   store_go(&store.s, 66);  // after "A "
   for (int i = 0; i < 5; ++i) {
     int64_t c = store_cursor(&store.s);
-    StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2};
+    StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2, 0};
     ASSERT_EQ(store_replace(&store.s, c, c, "D ", 2, &edit), STORE_OK);
   }
   EXPECT_EQ(store.s.column, 6);
@@ -291,7 +291,7 @@ TEST(DocumentStore, ARunOfTypedCellsIsOneStepAndTheCursorGoesBack) {
   EXPECT_EQ(store.s.column, 6);
   // A move between two cells makes two steps.
   int64_t c = store_cursor(&store.s);
-  StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2};
+  StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2, 0};
   ASSERT_EQ(store_replace(&store.s, c, c, "E ", 2, &edit), STORE_OK);
   store_set_column(&store.s, 7);
   c = store_cursor(&store.s);
@@ -328,7 +328,7 @@ TEST(DocumentStore, BlockMarksFollowTheirLines) {
     Store store(kHeader + "A \r\nB \r\nC \r\nD ", 18);
     store.s.marks[MARK_BLOCK_START] = 68;
     store.s.marks[MARK_BLOCK_END] = 72;
-    StoreEdit edit = {STEP_OTHER, c.rule, c.from};
+    StoreEdit edit = {STEP_OTHER, c.rule, c.from, 0};
     ASSERT_EQ(store_replace(&store.s, c.from, c.to, c.bytes.data(), static_cast<int64_t>(c.bytes.size()), &edit),
               STORE_OK)
         << c.name;
@@ -342,7 +342,7 @@ TEST(DocumentStore, BookmarksFollowTheirCells) {
   Store store(kHeader + "A B C \r\nD E ", 18);
   store.s.marks[MARK_BOOKMARK] = 68;      // "C" of line 1
   store.s.marks[MARK_BOOKMARK + 1] = 72;  // "D" of line 2
-  StoreEdit edit = {STEP_OTHER, MARKS_FOLLOW, 64};
+  StoreEdit edit = {STEP_OTHER, MARKS_FOLLOW, 64, 0};
   ASSERT_EQ(store_replace(&store.s, 64, 64, "\r\n", 2, &edit), STORE_OK);
   EXPECT_EQ(store.s.marks[MARK_BOOKMARK], 70);
   EXPECT_EQ(store.s.marks[MARK_BOOKMARK + 1], 74);
@@ -353,7 +353,7 @@ TEST(DocumentStore, BookmarksFollowTheirCells) {
 
 TEST(DocumentStore, EditsThatNoBodyMayHoldAreRefused) {
   Store store(kHeader + "A B ", 18);
-  StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, 66};
+  StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, 66, 0};
   EXPECT_EQ(store_replace(&store.s, 64, 64, std::string("\0 ", 2).data(), 2, &edit), STORE_BAD_RANGE);
   EXPECT_EQ(store_replace(&store.s, 64, 64, "a ", 2, &edit), STORE_BAD_RANGE);
   EXPECT_EQ(store_replace(&store.s, 60, 66, "ABCDEF", 6, &edit), STORE_BAD_RANGE);  // across the header's end

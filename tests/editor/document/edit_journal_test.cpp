@@ -109,7 +109,7 @@ struct Session {
   }
   int type(const std::string& cell) {
     int64_t c = store_cursor(&s);
-    StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2};
+    StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2, 0};
     return store_replace(&s, c, c, cell.data(), static_cast<int64_t>(cell.size()), &edit);
   }
   int fold() { return journal_fold(&journal, s.header, &s.body); }
@@ -302,7 +302,7 @@ TEST(EditJournal, ACrashAtAnyCallLeavesTheDocumentBeforeOrAfter) {
     (void)a.type("G ");
   });
   crash_at_every_call("a block", started, [](Session& a) {
-    StoreEdit edit = {STEP_BLOCK_COPY, MARKS_BLOCK_COPY, 64};
+    StoreEdit edit = {STEP_BLOCK_COPY, MARKS_BLOCK_COPY, 64, 0};
     std::string block(20000, 'H');
     (void)store_replace(&a.s, 64, 64, block.data(), static_cast<int64_t>(block.size()), &edit);
   });

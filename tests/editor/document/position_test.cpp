@@ -1,16 +1,14 @@
-// The position model on real files: offsets to page, line and column, line
-// reads, moves between lines, pages, words and bookmarks, and the splices
-// that park the working copy's tail in the scratch file and put it back.
+// The position model over the document store: offsets to page, line and
+// column, the current line it publishes, moves between lines, pages, words
+// and bookmarks, and the edits made through it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "editor/app/editor_reset.h"
 #include "editor/document/position.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,36 +18,20 @@ class Position : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_editor();
-    scratch_file = std::fopen(dir_.file("zodi.tmp").c_str(), "w+b");
-    ASSERT_NE(scratch_file, nullptr);
   }
-  void TearDown() override {
-    if (work_file) std::fclose(work_file);
-    if (scratch_file) std::fclose(scratch_file);
-    work_file = scratch_file = nullptr;
-  }
-  // A working copy of the header and body, positioned at the body.
+  // The document of the header and body, the position at the body.
   void load(const std::string& body, int lines_per_page = 18) {
     settings.lines_per_page = static_cast<int16_t>(lines_per_page);
-    if (work_file) std::fclose(work_file);
-    work_file = std::fopen(dir_.file("zodi.zdj").c_str(), "w+b");
-    ASSERT_NE(work_file, nullptr);
     std::string all = kHeader + body;
-    std::fwrite(all.data(), 1, all.size(), work_file);
-    std::fflush(work_file);
-    std::fseek(work_file, 64, SEEK_SET);
+    ASSERT_EQ(position_load(all.data(), static_cast<int64_t>(all.size())), 0);
+    ASSERT_EQ(position_check(), 0);
   }
   std::string body() {
-    std::fflush(work_file);
-    return zodi_test::read_file(dir_.file("zodi.zdj")).substr(64);
+    std::string all(static_cast<size_t>(document_length()), '\0');
+    (void)store_read(&work, 0, all.data(), document_length());
+    return all.substr(64);
   }
-  std::string scratch() {
-    std::fflush(scratch_file);
-    return zodi_test::read_file(dir_.file("zodi.tmp"));
-  }
-  long pos() { return std::ftell(work_file); }
-
-  zodi_test::TempDir dir_;
+  int32_t pos() { return line_start + 2 * cursor_col; }
 };
 
 struct Where {
@@ -64,61 +46,78 @@ TEST_F(Position, LocateOffsetCountsPagesLinesAndColumns) {
       {64, 0, 0, 0}, {66, 0, 0, 1}, {68, 0, 0, 2}, {70, 0, 1, 0}, {74, 1, 0, 0}, {76, 1, 0, 1},
       {-1, 1, 0, 1},  // the end
       {10, 1, 0, 1},  // below the body: to the end
+      {67, 0, 0, 1},  // inside a cell: that cell
+      {69, 0, 0, 2},  // inside the line break: after the last cell
   };
   for (const Where& w : cases) {
     locate_offset(w.offset);
     EXPECT_EQ(page_no, w.page) << w.offset;
     EXPECT_EQ(line_no, w.line) << w.offset;
     EXPECT_EQ(cursor_col, w.col) << w.offset;
+    EXPECT_EQ(position_check(), 0) << w.offset;
   }
-  locate_offset(70);
-  EXPECT_EQ(pos(), 70);
 }
 
-TEST_F(Position, PageBreakStartsANewPageWithItsSecondByteAbsorbed) {
-  load("A \x0c B \r\n");
-  locate_offset(68);  // the second cell, right after the page break
-  EXPECT_EQ(page_no, 1);
-  EXPECT_EQ(line_no, 0);
-  EXPECT_EQ(cursor_col, 0);
-  locate_offset(70);
-  EXPECT_EQ(cursor_col, 1);
+TEST_F(Position, APageBreakIsItsFFAndTheByteAfterIt) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int32_t at;
+    int32_t line_start;
+    int page, line;
+  } cases[] = {
+      {"the cell after a page break", "A \f B \r\n", 68, 68, 1, 0},
+      {"after a page break and a line break", "A \f\nB \r\n", 68, 68, 1, 0},
+      {"two FFs are one page break", "A \f\fB ", 68, 68, 1, 0},
+      {"inside a page break", "A \f B ", 67, 64, 0, 0},
+      {"an FF at the end", "A \f", 67, 67, 1, 0},
+  };
+  for (const Case& c : cases) {
+    load(c.body);
+    locate_offset(c.at);
+    EXPECT_EQ(line_start, c.line_start) << c.name;
+    EXPECT_EQ(page_no, c.page) << c.name;
+    EXPECT_EQ(line_no, c.line) << c.name;
+  }
 }
 
-TEST_F(Position, EmptyBodyIsTheFirstCell) {
-  load("");
-  locate_offset(-1);
-  EXPECT_EQ(page_no, 0);
-  EXPECT_EQ(line_no, 0);
-  EXPECT_EQ(cursor_col, 0);
-  EXPECT_EQ(pos(), 64);
-}
-
-TEST_F(Position, ReadLineStoresTheBreakAndCountsCells) {
-  char buf[LINE_BUFFER_CAP];
+TEST_F(Position, TheCurrentLineHoldsItsBytesAndItsBreak) {
   load("A \x0c B C \r\nD ");
-  EXPECT_EQ(read_line(buf, sizeof buf, work_file), 2);
-  EXPECT_EQ(std::string(buf), "A \x0c ");
-  EXPECT_EQ(count_cells(buf), 1);
-  EXPECT_EQ(read_line(buf, sizeof buf, work_file), 3);
-  EXPECT_EQ(std::string(buf), "B C \r\n");
-  EXPECT_EQ(read_line(buf, sizeof buf, work_file), 1);
-  EXPECT_EQ(std::string(buf), "D ");
-  EXPECT_EQ(read_line(buf, sizeof buf, work_file), 0);
-  // A line longer than the buffer stops at size - 1 bytes.
-  load(std::string(20, 'A') + "\r\n");
-  char small[9];
-  EXPECT_EQ(read_line(small, sizeof small, work_file), 4);
-  EXPECT_EQ(std::string(small), std::string(8, 'A'));
+  EXPECT_EQ(std::string(line_buffer), "A \x0c ");
+  EXPECT_EQ(line_cells, 1);
+  EXPECT_EQ(line_end_kind, LINE_END_PAGE);
+  EXPECT_EQ(next_line(), 0);
+  EXPECT_EQ(std::string(line_buffer), "B C \r\n");
+  EXPECT_EQ(line_end_kind, LINE_END_LINE);
+  EXPECT_EQ(next_line(), 0);
+  EXPECT_EQ(std::string(line_buffer), "D ");
+  EXPECT_EQ(line_end_kind, LINE_END_NONE);
+  EXPECT_EQ(next_line(), 1);
 }
 
-TEST_F(Position, PreviousLineStart) {
+TEST_F(Position, ALineOfAnyLengthIsHeldWhole) {
+  for (int cells : {510, 511, 512, 600, 1000, 100000}) {
+    std::string line;
+    for (int i = 0; i < cells; ++i) line += "A ";
+    load(line + "\r\nB ");
+    EXPECT_EQ(line_cells, cells);
+    EXPECT_EQ(std::string(line_buffer), line + "\r\n");
+    set_column(cells);
+    EXPECT_EQ(cursor_col, cells);
+    EXPECT_EQ(next_line(), 0);
+    EXPECT_EQ(previous_line(), 0);
+    EXPECT_EQ(cursor_col, 1);  // the column of the short line, kept
+    EXPECT_EQ(position_check(), 0) << cells;
+  }
+}
+
+TEST_F(Position, PreviousLine) {
   struct Case {
     const char* name;
     std::string body;
     int32_t from;
     int result;
-    long lands;
+    int32_t lands;
   };
   const Case cases[] = {
       {"first line", "A \r\nB ", 64, 1, 64},
@@ -129,12 +128,12 @@ TEST_F(Position, PreviousLineStart) {
       {"line after a page break", "A \x0c B \r\nC ", 72, 0, 68},
       {"third line", "A \r\nB C \r\nD ", 74, 0, 68},
       {"lone line feed", "A \nB ", 67, 0, 64},
-      {"not a line start", "A B \r\n", 66, 0, 66},
   };
   for (const Case& c : cases) {
     load(c.body);
-    EXPECT_EQ(previous_line_start(c.from), c.result) << c.name;
-    EXPECT_EQ(pos(), c.lands) << c.name;
+    go_line(c.from, 0);
+    EXPECT_EQ(previous_line(), c.result) << c.name;
+    EXPECT_EQ(line_start, c.lands) << c.name;
   }
 }
 
@@ -144,7 +143,6 @@ TEST_F(Position, PageDownAndUpAcrossBreaks) {
   EXPECT_EQ(pos(), 68);
   EXPECT_EQ(page_no, 1);
   EXPECT_EQ(line_no, 0);
-  EXPECT_EQ(position_check(), 0);
   page_up();  // the first line of page 1: to the previous page
   EXPECT_EQ(pos(), 64);
   EXPECT_EQ(page_no, 0);
@@ -154,12 +152,12 @@ TEST_F(Position, PageDownAndUpAcrossBreaks) {
   page_down();
   EXPECT_EQ(pos(), 72);
   EXPECT_EQ(page_no, 1);
-  // No further page: the last line without a break, cursor after its cells.
+  // No further page: the last line without a break, the cursor after its cells.
   page_down();
-  EXPECT_EQ(pos(), 76);
+  EXPECT_EQ(line_start, 76);
   EXPECT_EQ(page_no, 1);
   EXPECT_EQ(line_no, 1);
-  EXPECT_EQ(cursor_col, 2);  // in bytes; the screen limits it to the cells
+  EXPECT_EQ(cursor_col, 1);
 
   // From the second line of a page, page_up goes to that page's first line.
   load("A \r\nB \r\nC \r\nD ", 2);
@@ -172,6 +170,20 @@ TEST_F(Position, PageDownAndUpAcrossBreaks) {
   load("A \r\nB ", 2);
   page_up();
   EXPECT_EQ(pos(), 64);
+}
+
+TEST_F(Position, LinesPerPageZeroEndsPagesOnlyAtPageBreaks) {
+  load("A \r\nB \r\nC \r\nD \f E ", 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(next_line(), 0);
+  EXPECT_EQ(page_no, 0);
+  EXPECT_EQ(line_no, 3);
+  ASSERT_EQ(next_line(), 0);
+  EXPECT_EQ(page_no, 1);
+  EXPECT_EQ(line_no, 0);
+  EXPECT_EQ(document_page_count(), 2);
+  go_line(BODY_START, 0);
+  page_down();
+  EXPECT_EQ(page_no, 1);
 }
 
 TEST_F(Position, PageDownAtAFinalBreakStaysAtTheEnd) {
@@ -193,102 +205,75 @@ TEST_F(Position, MoveWordOverBlankAndNonBlankCells) {
       {1, WORD_LEFT, 0},
   };
   for (const Case& c : cases) {
-    cursor_col = static_cast<int16_t>(c.from);
+    cursor_col = c.from;
     move_word(line, c.from, c.direction);
     EXPECT_EQ(cursor_col, c.lands) << c.from << " dir " << c.direction;
   }
 }
 
-TEST_F(Position, GotoBookmark) {
+TEST_F(Position, BookmarksGoToTheirCellsWhereverEditsMovedThem) {
   load("A B C \r\nD \r\nE F G H ");
-  goto_bookmark(0);  // all zero: the first cell
+  goto_bookmark(0);  // not set: the first cell
   EXPECT_EQ(pos(), 64);
-  EXPECT_EQ(cursor_col, 0);
 
-  bookmarks[1] = Bookmark{0, 2, 3};
+  go_line(76, 3);
+  set_bookmark(1);
+  go_line(BODY_START, 0);
   goto_bookmark(1);
   EXPECT_EQ(line_start, 76);
   EXPECT_EQ(cursor_col, 3);
-  EXPECT_EQ(pos(), 76);
   EXPECT_EQ(line_no, 2);
 
-  // A line now shorter than the column: found on the next line long enough.
-  bookmarks[2] = Bookmark{0, 1, 2};
-  goto_bookmark(2);
-  EXPECT_EQ(line_start, 76);
-  EXPECT_EQ(line_no, 2);
-  EXPECT_EQ(cursor_col, 2);
-
-  // Beyond the end: the start of the last line, cursor after its last cell.
-  bookmarks[3] = Bookmark{5, 0, 0};
-  goto_bookmark(3);
-  EXPECT_EQ(line_start, 76);
-  EXPECT_EQ(pos(), 76);
-  EXPECT_EQ(cursor_col, 4);
+  // A line put in before it: the bookmark follows its cell.
+  go_line(BODY_START, 0);
+  ASSERT_EQ(edit_document(64, 64, "\r\n", 2, STEP_BREAK, MARKS_FOLLOW, 66), 0);
+  goto_bookmark(1);
+  EXPECT_EQ(line_start, 78);
+  EXPECT_EQ(cursor_col, 3);
+  EXPECT_EQ(line_no, 3);
 }
 
-TEST_F(Position, InsertAndRemoveBySplices) {
+TEST_F(Position, EditsGoIntoTheDocumentAndThePositionFollows) {
   load("A B \r\nC ");
-  // Insert "X " at 66: park the tail, write, put it back.
-  ASSERT_EQ(save_tail(66), 0);
-  EXPECT_EQ(scratch(), "B \r\nC ");
-  EXPECT_EQ(body(), "A ");
-  std::fseek(work_file, 0, SEEK_END);
-  std::fwrite("X ", 1, 2, work_file);
-  ASSERT_EQ(restore_tail(-1), 0);
+  go_line(BODY_START, 1);
+  ASSERT_EQ(edit_document(66, 66, "X ", 2, STEP_TYPING, MARKS_FOLLOW, 68), 0);
   EXPECT_EQ(body(), "A X B \r\nC ");
-  EXPECT_EQ(scratch(), "");
-  EXPECT_EQ(pos(), 68);
-
-  // Remove the bytes from 66 to 70 ("X B ").
-  ASSERT_EQ(save_tail(70), 0);
-  ASSERT_EQ(restore_tail(66), 0);
+  EXPECT_EQ(cursor_col, 2);
+  EXPECT_EQ(std::string(line_buffer), "A X B \r\n");
+  ASSERT_EQ(edit_document(66, 70, "", 0, STEP_DELETE, MARKS_FOLLOW, 66), 0);
   EXPECT_EQ(body(), "A \r\nC ");
-  EXPECT_EQ(pos(), 66);
+  EXPECT_EQ(cursor_col, 1);
+  // No NUL, no lower-case letter, no header edit through the body.
+  EXPECT_EQ(edit_document(66, 66, "a ", 2, STEP_TYPING, MARKS_FOLLOW, 68), -2);
+  EXPECT_EQ(body(), "A \r\nC ");
+  int kind = 0;
+  EXPECT_EQ(undo_edit(&kind), STORE_OK);
+  EXPECT_EQ(kind, STEP_DELETE);
+  EXPECT_EQ(body(), "A X B \r\nC ");
+  EXPECT_EQ(cursor_col, 2);  // where it was before the change
+  EXPECT_EQ(position_check(), 0);
 }
 
-TEST_F(Position, InsertAtTheVeryEndLeavesTheScratchFileEmpty) {
-  load("A ");
-  ASSERT_EQ(save_tail(66), 0);
-  EXPECT_EQ(scratch(), "");
-  std::fseek(work_file, 0, SEEK_END);
-  std::fwrite("B ", 1, 2, work_file);
-  ASSERT_EQ(restore_tail(-1), 0);
-  EXPECT_EQ(body(), "A B ");
-  EXPECT_EQ(scratch(), "");
-}
-
-TEST_F(Position, SplicesDoNothingInReadOnlyMode) {
-  load("A B \r\nC ");
-  read_only = 1;
-  EXPECT_EQ(save_tail(66), 0);
-  EXPECT_EQ(restore_tail(64), 0);
-  EXPECT_EQ(body(), "A B \r\nC ");
-  EXPECT_EQ(scratch(), "");
-}
-
-TEST_F(Position, LongBodySplicesKeepEveryByte) {
-  // Larger than one copy block, with every allowed byte kind.
+TEST_F(Position, LongBodyEditsKeepEveryByte) {
+  // Larger than many chunks, with every allowed byte kind.
   std::string big;
   for (int i = 0; i < 30000; ++i) big += (i % 17 == 16) ? "\r\n" : (i % 101 == 100 ? "\x0c " : "K ");
   load(big);
-  ASSERT_EQ(save_tail(64 + 2000), 0);
-  std::fseek(work_file, 0, SEEK_END);
-  std::fwrite("Z ", 1, 2, work_file);
-  ASSERT_EQ(restore_tail(-1), 0);
+  locate_offset(64 + 2000);
+  int32_t at = line_start + 2 * cursor_col;
+  ASSERT_EQ(edit_document(at, at, "Z ", 2, STEP_TYPING, MARKS_FOLLOW, at + 2), 0);
   EXPECT_EQ(body(), big.substr(0, 2000) + "Z " + big.substr(2000));
+  EXPECT_EQ(position_check(), 0);
 }
 
 TEST_F(Position, InvariantCheckNamesAMisplacedLineStart) {
   load("A B \r\nC ");
   line_start = 66;  // inside a line
   EXPECT_NE(position_check(), 0);
-  line_start = 70;
-  line_cells = 1;
-  cursor_col = 2;
-  EXPECT_NE(position_check(), 0);
-  cursor_col = 1;
+  publish_position();
   EXPECT_EQ(position_check(), 0);
+  cursor_col = 5;
+  EXPECT_NE(position_check(), 0);
 }
 
 }  // namespace

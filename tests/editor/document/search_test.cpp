@@ -17,40 +17,25 @@ const std::string kHeader = std::string(54, ' ') + "00013218\r\n";
 
 class Search : public DisplayTest {
  protected:
-  void TearDown() override {
-    if (work_file != nullptr) std::fclose(work_file);
-    work_file = nullptr;
-    DisplayTest::TearDown();
-  }
-  // A working copy of the body with the cursor on the given offset.
+  // The document of the body with the cursor on the given offset.
   void load(const std::string& body, int32_t cursor_offset) {
-    work_file = std::fopen(dir_.file("zodi.zdj").c_str(), "w+b");
-    ASSERT_NE(work_file, nullptr);
     std::string all = kHeader + body;
-    std::fwrite(all.data(), 1, all.size(), work_file);
-    std::fflush(work_file);
+    ASSERT_EQ(position_load(all.data(), static_cast<int64_t>(all.size())), 0);
     go_to(cursor_offset);
   }
-  // The position state of the cursor at an offset, as the main screen keeps it.
-  void go_to(int32_t offset) {
-    std::fseek(work_file, offset, SEEK_SET);
-    find_line_start();
-    std::fseek(work_file, line_start, SEEK_SET);
-    read_line(line_buffer, LINE_BUFFER_CAP, work_file);
-    line_cells = static_cast<int16_t>(count_cells(line_buffer));
-    std::fseek(work_file, line_start, SEEK_SET);
-  }
+  void go_to(int32_t offset) { locate_offset(offset); }
+  int32_t cursor() const { return line_start + 2 * cursor_col; }
   struct Place {
     int page, line, col;
-    long file_position;
+    long cursor;
   };
-  Place place() { return {page_no, line_no, cursor_col, std::ftell(work_file)}; }
+  Place place() { return {page_no, line_no, cursor_col, cursor()}; }
   void expect_at(int page, int line, int col, long offset, const char* what) {
     Place p = place();
     EXPECT_EQ(p.page, page) << what;
     EXPECT_EQ(p.line, line) << what;
     EXPECT_EQ(p.col, col) << what;
-    EXPECT_EQ(p.file_position, offset) << what;
+    EXPECT_EQ(p.cursor, offset) << what;
   }
   void pattern(const char* cells) { std::strcpy(search_pattern, cells); }
 
@@ -117,7 +102,7 @@ TEST_F(Search, FailingSearchesLeaveTheCursorWhereItWas) {
   search_pattern[0] = '\0';  // no pattern: nothing happens
   go_to(74);
   search_forward();
-  expect_at(0, 1, 1, 72, "empty pattern: the working copy stays at the line start");
+  expect_at(0, 1, 1, 74, "empty pattern: the cursor stays");
 }
 
 TEST_F(Search, PageBreaksCountAsLineStarts) {
@@ -147,16 +132,16 @@ TEST_F(Search, LongDocumentAcrossReadBlocks) {
   load(body, 64);
   pattern("K K ");
   search_forward();
-  EXPECT_EQ(std::ftell(work_file), straddle);
+  EXPECT_EQ(cursor(), straddle);
   go_to(straddle + 2);
   search_forward();
-  EXPECT_EQ(std::ftell(work_file), late);
+  EXPECT_EQ(cursor(), late);
   go_to(64 + 5999 * 66);
   search_backward();
-  EXPECT_EQ(std::ftell(work_file), late);
+  EXPECT_EQ(cursor(), late);
   go_to(late - 2);
   search_backward();
-  EXPECT_EQ(std::ftell(work_file), straddle);
+  EXPECT_EQ(cursor(), straddle);
   EXPECT_EQ(line_no, static_cast<int>(((straddle - 64) / 66) % 18));
 }
 
@@ -169,14 +154,13 @@ TEST_F(Search, MatchBeyondTheFirst1023BytesOfALongLine) {
   load(body, 64);
   pattern("K A ");
   search_forward();
-  EXPECT_EQ(std::ftell(work_file), 64 + 2 * 510);
+  EXPECT_EQ(cursor(), 64 + 2 * 510);
   go_to(64 + 2 * 511);
   search_forward();
-  EXPECT_EQ(std::ftell(work_file), 64 + 2 * 580);
+  EXPECT_EQ(cursor(), 64 + 2 * 580);
 }
 
-// The forward search against a byte-by-byte reading of random working
-// copies: page breaks next to page breaks and LFs (the byte after an FF
+// The forward search against a byte-by-byte reading of random documents: page breaks next to page breaks and LFs (the byte after an FF
 // belongs to no line), odd offsets, matches in the byte after a page break,
 // and bodies longer than a read block, from cursors all over.
 TEST_F(Search, ForwardFindsWhatAByteReadingFinds) {
@@ -197,8 +181,8 @@ TEST_F(Search, ForwardFindsWhatAByteReadingFinds) {
         int32_t S = starts[rng() % starts.size()];
         go_to(S);
         if (line_start != S) continue;  // a start the position model reads otherwise
-        cursor_col = static_cast<int16_t>(line_cells > 0 ? rng() % (line_cells + 1) : 0);
-        int16_t k = cursor_col;
+        set_column(static_cast<int32_t>(line_cells > 0 ? rng() % (line_cells + 1) : 0));
+        int32_t k = cursor_col;
         std::string p = pat;
         int32_t want = -1, ls = S;
         for (int32_t x = S + 2 * k; x < static_cast<int32_t>(file.size()) && want < 0; x++) {
@@ -208,13 +192,10 @@ TEST_F(Search, ForwardFindsWhatAByteReadingFinds) {
         }
         pattern(pat);
         search_forward();
-        EXPECT_EQ(std::ftell(work_file), want >= 0 ? want : S + 2 * k)
+        EXPECT_EQ(cursor(), want >= 0 ? want : S + 2 * k)
             << "length " << length << " pattern " << pat << " from " << S + 2 * k;
-        std::fseek(work_file, S, SEEK_SET);
       }
     }
-    std::fclose(work_file);
-    work_file = nullptr;
   }
 }
 
