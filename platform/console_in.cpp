@@ -185,15 +185,26 @@ struct ConsoleIn {
 };
 ConsoleIn con = {0, 0, {}, {}, {}, 0, 0, {}, 0, 0, {-1, -1}, nullptr, 0, nullptr, 0};
 
-// Runs the idle work; the wait, at most wait_ms, until it wants to run again.
+// Runs the idle work; the wait, at most wait_ms (-1: no end), until it
+// wants to run again.
 int run_idle(int wait_ms) {
   if (con.idle == nullptr) return wait_ms;
   int again = con.idle();
-  return again >= 0 && again < wait_ms ? again : wait_ms;
+  if (again < 0) return wait_ms;
+  return wait_ms < 0 || again < wait_ms ? again : wait_ms;
 }
 volatile std::sig_atomic_t stop_flag = 0;
 
-void stop_handler(int) { stop_flag = 1; }
+// A stop signal also wakes a wait in progress (or about to begin): the
+// byte on the wake pipe ends it, so no wait can miss the signal.
+void stop_handler(int) {
+  stop_flag = 1;
+  if (con.wake_pipe[1] >= 0) {
+    char b = 1;
+    ssize_t r = write(con.wake_pipe[1], &b, 1);
+    (void)r;
+  }
+}
 
 void echo_stdout(const char* bytes, size_t n) {
   while (n > 0) {
@@ -243,6 +254,9 @@ void decode_pending(int final) {
 }
 
 // Waits up to ms for standard input (or a wake). 1: input readable, 0: not.
+// Set when a wait was ended by console_wake (or a stop signal).
+int woken = 0;
+
 int wait_input(int ms) {
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {con.wake_pipe[0], POLLIN, 0}};
   int nfds = con.wake_pipe[0] >= 0 ? 2 : 1;
@@ -252,6 +266,7 @@ int wait_input(int ms) {
     char drain[64];
     while (read(con.wake_pipe[0], drain, sizeof drain) > 0) {
     }
+    woken = 1;
   }
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
@@ -344,7 +359,7 @@ int console_getch() {
     fill_queue();
     if (queued() > 0) return con.queue[con.head++];
     if (con.ended) return ESC;
-    if (wait_input(run_idle(100))) read_available();
+    if (wait_input(run_idle(-1))) read_available();
   }
 }
 
@@ -357,6 +372,27 @@ int console_kbhit() {
     fill_queue();
   }
   return queued() > 0 || con.ended || stop_flag;
+}
+
+int console_wait(int timeout_ms) {
+  int64_t deadline = timeout_ms >= 0 ? clock_milliseconds() + timeout_ms : -1;
+  for (;;) {
+    if (stop_flag) return 1;
+    fill_queue();
+    if (queued() > 0 || con.ended) return 1;
+    // The idle work may shorten the wait; the wait goes on after it until
+    // the time-out.
+    int left = deadline < 0 ? -1 : static_cast<int>(deadline - clock_milliseconds());
+    if (deadline >= 0 && left <= 0) return 0;
+    int wait = run_idle(left);
+    woken = 0;
+    if (wait_input(wait)) {
+      read_available();
+      fill_queue();
+      return queued() > 0 || con.ended || stop_flag;
+    }
+    if (woken || wait == left) return stop_flag ? 1 : 0;  // a wake, or the time-out
+  }
 }
 
 void console_wake() {

@@ -59,6 +59,11 @@ int console_getch();
 // console_wake) and answers again. Also 1 once input has ended.
 int console_kbhit();
 
+// Waits without using the processor until a code is waiting (1; also once
+// input has ended or a stop signal arrived), timeout_ms has passed (-1: no
+// end) or console_wake was called (both 0).
+int console_wait(int timeout_ms);
+
 // 1 once input has ended or a stop signal arrived.
 int console_input_ended();
 
@@ -76,8 +81,8 @@ int console_is_terminal();
 // nullptr: none.
 void console_set_idle(int (*work)());
 
-// Wakes a console_kbhit that is waiting (another source, such as the serial
-// line, has input). Safe from any thread.
+// Wakes a console_kbhit or console_wait that is waiting (another source,
+// such as the serial line, has input). Safe from any thread.
 void console_wake();
 
 // Reads a line with echo: printable bytes are added up to cap-1, Backspace

@@ -187,9 +187,13 @@ int32_t set_chord_timeout(int32_t value, const char* text) {
   int32_t v = 0;
   int first = read_console_key();
   if (first == CHAR_CR || first == CHAR_LF) {
-    while (!key_waiting()) {
-      if (v < INT32_MAX) ++v;
+    // The polls (milliseconds) until the next key, waited for without using
+    // the processor.
+    int waited = 0;
+    while (wait_for_input(-1, &waited) == 0) {
+      if (v < INT32_MAX - waited) v += waited;
     }
+    if (v < INT32_MAX - waited) v += waited;
   }
   if (startup && text[0] != '\0') {
     v = calculate(v, text);

@@ -12,6 +12,7 @@
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
 #include "editor/display/terminal_check.h"
+#include "editor/document/edit_screen.h"
 #include "editor/document/position.h"
 #include "editor/files/log_backup.h"
 #include "editor/ground/configuration.h"
@@ -266,6 +267,9 @@ int shut_down() {
 
 int run_editor(int argc, char** argv) {
   reset_position();
+  // While it waits for a key the editor forces its journal to the disk and
+  // folds it into the working copy when that is due.
+  set_idle_hook(idle_for_journal);
   console_in_open();
   // Echo of typed lines: whatever the program printed goes out first.
   console_set_echo(console_write_raw);

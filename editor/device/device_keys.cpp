@@ -111,9 +111,18 @@ DeviceKeyAction translate_function(DeviceEvent e, int col, int cells, int width)
   return a;
 }
 
+// Space with dots 1 3 5 6 (z) and with dots 1 3 4 5 6 (y): undo and redo,
+// as Ctrl+Z and Ctrl+Y on the PC.
+constexpr uint8_t CHORD_UNDO = DEVICE_KEY_SPACE | 0x02 | 0x08 | 0x40 | 0x80;
+constexpr uint8_t CHORD_REDO = CHORD_UNDO | 0x20;
+constexpr uint8_t CHAR_CTRL_Z = 0x1A;
+constexpr uint8_t CHAR_CTRL_Y = 0x19;
+
 DeviceKeyAction translate_braille(DeviceEvent e) {
   if (e.code == DEVICE_KEY_ENTER) return with_char(CHAR_CR);
   if (e.code == DEVICE_KEY_SPACE) return with_char(' ');
+  if (e.code == CHORD_UNDO) return with_char(CHAR_CTRL_Z);
+  if (e.code == CHORD_REDO) return with_char(CHAR_CTRL_Y);
   DeviceKeyAction a = no_action();
   a.chord = static_cast<uint8_t>(e.code & ~(DEVICE_KEY_SPACE | DEVICE_KEY_ENTER));
   return a;
@@ -246,13 +255,13 @@ void device_flush() { discard_waiting(); }
 
 uint8_t get_any_key() {
   for (;;) {
-    // key_waiting waits about a millisecond for the keyboard or the line.
-    if (key_waiting()) return get_key();
     if (settings.device_on != 0 && active_link->waiting() > 0) {
       uint8_t c = apply_device_key(device_read_key());
       if (device_event.group != 0 || device_event.code != 0 || device_event.extra != 0)
         return c;
     }
+    // One wait on the keyboard and the line (whose bytes wake it).
+    if (wait_for_input(-1, nullptr) == 1) return get_key();
   }
 }
 

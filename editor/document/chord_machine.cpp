@@ -86,24 +86,28 @@ static void cell_of_chord(uint8_t dots, TypedCell* out) {
   }
 }
 
-// The chord timer of one read_cell call: polls counted since the chord's
-// last new dot, from the head start chord_start gives.
+// The chord timer of one read_cell call: polls (milliseconds of waiting)
+// counted since the chord's last new dot, from the head start chord_start
+// gives.
 struct ChordTimer {
   int32_t count;
-  bool running;  // a chord is in progress: the keyboard is polled, not waited for
+  bool running;  // a chord is in progress: the wait for a key ends at its time-out
 };
 
-// How one pass of the polling loop ended.
-enum : int { POLL_AGAIN = 0, POLL_DONE = 1 };
+// How one pass of the polling loop ended (POLL_AGAIN_COUNTED: nothing read,
+// but the time waited counts for the chord).
+enum : int { POLL_AGAIN = 0, POLL_DONE = 1, POLL_AGAIN_COUNTED = 2 };
 
 // Reads what the two sources have: a device event (*result its character),
-// a PC key, or, while a chord is running, one poll without a key (*result
-// 0). POLL_AGAIN when nothing was read.
-static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) {
-  // Idle with the device's keys on: poll both sources, so that neither is
-  // starved by a blocking read of the other.
+// a PC key, or, while a chord is running, the end of its time-out without a
+// key (*result 0). *waited gets the polls waited for it. POLL_AGAIN when
+// nothing was read.
+static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device, int32_t* waited) {
+  *waited = 0;
+  // Idle with the device's keys on: one wait on both sources, so that
+  // neither is starved by a blocking read of the other.
   bool both = device_keys_on() != 0;
-  if (!timer.running && both && !device_byte_waiting() && !key_waiting()) return POLL_AGAIN;
+  if (!timer.running && both && !device_byte_waiting() && wait_for_input(-1, nullptr) == 0) return POLL_AGAIN;
   *result = apply_device_key(device_read_key());
   *device = device_event_arrived();
   if (*device) {
@@ -111,7 +115,21 @@ static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) 
     return POLL_DONE;
   }
   bool take = true;  // idle on the keyboard alone: get_key waits for a key
-  if (timer.running || both) take = key_waiting() != 0;  // one keyboard poll
+  if (timer.running) {
+    // The next key, until the chord completes by time (without the
+    // time-out, for as long as it takes); a byte from the device wakes it.
+    int timeout = -1;
+    if (settings.chord_timeout > 0) {
+      int64_t left = static_cast<int64_t>(settings.chord_timeout) - timer.count;
+      timeout = left < 1 ? 1 : left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+    }
+    int w = 0;
+    take = wait_for_input(timeout, &w) == 1;
+    *waited = w;
+    if (!take && both && device_byte_waiting() && w < timeout) return POLL_AGAIN_COUNTED;
+  } else if (both) {
+    take = key_waiting() != 0;
+  }
   if (!take && !timer.running) return POLL_AGAIN;
   *result = map_key(take ? get_key() : 0);
   if (*result >= 0x1C && *result <= 0x1F) {
@@ -121,15 +139,19 @@ static int poll_sources(const ChordTimer& timer, uint8_t* result, bool* device) 
   return POLL_DONE;
 }
 
-// The time-out and the hold for one key or poll (the time-out on). Returns
-// 1 when the chord is complete by time ("." in *result).
-static int step_timer(ChordTimer* timer, uint8_t* result) {
+// The time-out and the hold for one key or the end of a wait (the time-out
+// on), after waited polls without a key. Returns 1 when the chord is
+// complete by time ("." in *result).
+static int step_timer(ChordTimer* timer, uint8_t* result, int32_t waited) {
   if (chord_dots != 0 && *result == ',') {
     timer->running = false;  // held: the chord waits for the next key
     *result = 0;
     return 0;
   }
-  ++timer->count;
+  // Each poll counts one: those waited without a key, and this one (none
+  // when the wait ended without a key: the waited polls were all of it).
+  int64_t count = static_cast<int64_t>(timer->count) + waited + (*result != 0 || waited == 0 ? 1 : 0);
+  timer->count = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(count);
   timer->running = true;
   if (timer->count < settings.chord_timeout) return 0;
   if (chord_dots != 0) {
@@ -201,10 +223,17 @@ uint8_t read_cell() {
   }
   for (;;) {
     bool device = false;
-    if (poll_sources(timer, &result, &device) == POLL_AGAIN) continue;
+    int32_t waited = 0;
+    int polled = poll_sources(timer, &result, &device, &waited);
+    if (polled == POLL_AGAIN_COUNTED) {
+      int64_t count = static_cast<int64_t>(timer.count) + waited;
+      timer.count = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(count);
+      continue;
+    }
+    if (polled == POLL_AGAIN) continue;
     if (device) break;
     if ((ProgramMode != MODE_INPUT && ProgramMode != MODE_SEARCH) || ext_key != 0) break;
-    if (settings.chord_timeout != 0 && step_timer(&timer, &result) == 1) break;
+    if (settings.chord_timeout != 0 && step_timer(&timer, &result, waited) == 1) break;
     if (result == '0') {
       if (add_dots(&timer) == 1) {
         result = '.';

@@ -261,7 +261,8 @@ static int move_command(uint8_t c) {
 // automatic advance acts), or the step to take at once.
 static int read_command(uint8_t* c) {
   bool both = device_keys_on() != 0;
-  while (both && auto_advance == 0 && !device_byte_waiting() && !key_waiting()) {
+  // One wait on the keyboard and the device line together.
+  while (both && auto_advance == 0 && !device_byte_waiting() && wait_for_input(-1, nullptr) == 0) {
   }
   *c = apply_device_key(device_read_key());
   if (device_event_arrived()) {

@@ -67,11 +67,11 @@ static void device_position_report() {
 // discarded) or, when device keys are on, bytes from the device.
 static void wait_for_any_key() {
   for (;;) {
-    if (key_waiting()) {
+    if (settings.device_keys != 0 && serial_rx_count(0) != 0) return;
+    if (wait_for_input(-1, nullptr) == 1) {
       flush_keyboard(1);
       return;
     }
-    if (settings.device_keys != 0 && serial_rx_count(0) != 0) return;
   }
 }
 

@@ -29,7 +29,6 @@ void reset_file_menu() {
 
 namespace {
 
-constexpr int BYTE_FF = DOC_FF;
 constexpr int HANDOVER_LINE_CAP = NAME_CAP;
 constexpr const char* HANDOVER_TEXT = "zodisub.txt";
 constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
@@ -68,8 +67,8 @@ FILE* open_document_stream() {
 
 // The scratch file emptied for a command's output; 0, or -1 with message
 // 157.
-int empty_scratch() {
-  if (scratch_file != nullptr && file_truncate(scratch_file, 0) == FILE_OK) return 0;
+int scratch_for_output() {
+  if (empty_scratch() == 0) return 0;
   show_message(MSG_WRITE_FAILED);
   return -1;
 }
@@ -197,7 +196,7 @@ void number_pages() {
 
   int32_t start = line_start;
   FILE* in = open_document_stream();
-  if (in == nullptr || empty_scratch() != 0) {
+  if (in == nullptr || scratch_for_output() != 0) {
     close_document_stream(in);
     return;
   }
@@ -273,7 +272,7 @@ void remove_blanks() {
   int32_t page = page_no;
   int32_t line = line_no;
   FILE* in = open_document_stream();
-  if (in == nullptr || empty_scratch() != 0) {
+  if (in == nullptr || scratch_for_output() != 0) {
     close_document_stream(in);
     return;
   }

@@ -159,12 +159,12 @@ int32_t source_lines_per_page(FILE* source) {
   return header.lines_per_page;
 }
 
-// The scratch file emptied for the pages a command stages there; 0, or -1.
+
+}  // namespace
+
 int empty_scratch() {
   return scratch_file != nullptr && file_truncate(scratch_file, 0) == FILE_OK ? 0 : -1;
 }
-
-}  // namespace
 
 int file_missing(const char* name) {
   FILE* f = dos_fopen(name, "rb");

@@ -37,6 +37,10 @@ extern int16_t cancel_count;
 
 void reset_split_join();
 
+// The scratch file emptied for the output a command stages there; 0, or
+// -1 when it cannot be.
+int empty_scratch();
+
 // 1 when the file cannot be opened for reading, else 0.
 int file_missing(const char* name);
 

@@ -37,6 +37,11 @@ struct KeySource {
   int (*key_waiting)();                   // 1 when a key is waiting (waits about 1 ms)
   int (*read_line)(char* out, int cap);   // a line with echo and erase; length, -1 at end
   int (*input_ended)();                   // 1 once no more keys can come (reads give Esc)
+  // Waits up to timeout_ms (-1: no end) for a key without using the
+  // processor: 1 when one is waiting, 0 when the time ran out or another
+  // source (the serial line) woke it; *waited_ms gets the time it waited.
+  // nullptr: waited for by asking key_waiting, each ask counted as 1 ms.
+  int (*wait)(int timeout_ms, int* waited_ms) = nullptr;
 };
 
 // Installs a key source (nullptr restores the console).
@@ -56,9 +61,20 @@ void flush_keyboard(int wait_first);
 // until a key is waiting (left for the next read).
 void wait_seconds(int32_t seconds);
 
+// What the editor does while it waits (the working copy's journal): called
+// before a wait for a key when none is waiting yet, with 0, and again after
+// every long quiet with the seconds waited so far.
+void set_idle_hook(void (*hook)(int idle_seconds));
+
+// Waits for a key, input on the serial line (which wakes the wait) or
+// timeout_ms (-1: no end), without using the processor. 1 when a key is
+// waiting, 0 otherwise (the caller looks at its other sources); *waited_ms
+// (may be null) gets the milliseconds waited.
+int wait_for_input(int timeout_ms, int* waited_ms);
+
 // The console reads below bypass get_key's mode handling.
 int read_console_key();                    // one byte from the console, waits
-int key_waiting();                         // keyboard-status query (about 1 ms)
+int key_waiting();                         // keyboard-status query (up to about 1 ms)
 // A typed line, at most cap-1 bytes; -1 at the end of input, LINE_CANCELLED
 // when Esc or F2-F8 cancelled it (F2-F8 also set ProgramMode as get_key does).
 constexpr int LINE_CANCELLED = -2;

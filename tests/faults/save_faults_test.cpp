@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/editor_session.h"
+#include "tests/support/resumed_work_copy.h"
 
 namespace {
 
@@ -102,16 +103,20 @@ Outcome run(long limit, Fault fault, bool at_end) {
   // Only the soft limit, so that it can be lifted again.
   struct rlimit lim = {static_cast<rlim_t>(limit), RLIM_INFINITY};
   if (prlimit(s.run().pid(), RLIMIT_FSIZE, &lim, nullptr) != 0) return broke_off("prlimit");
+  size_t mark = s.run().output().size();
   s.type(at_end ? keys::kEnter : keys::F(8));
   if (fault == Fault::kFull) {
-    // Message 13 (the document not written) or 157 (the line not written
-    // back into the working copy: cell entry stays open with it).
+    // Message 13 (the document not written) or 157 (the working copy's
+    // journal not written), in what was printed since (157 may follow 13
+    // on the same row).
     for (int waited = 0; waited < 5000 && !o.reported; waited += 50) {
       s.run().pump(50);
-      const std::string screen = s.screen().text();
-      o.save_refused = screen.find(kit_message(13)) != std::string::npos;
-      o.reported = o.save_refused || screen.find(kit_message(157)) != std::string::npos;
+      const std::string& out = s.run().output();
+      o.save_refused = out.find(kit_message(13), mark) != std::string::npos;
+      o.reported = o.save_refused || out.find(kit_message(157), mark) != std::string::npos;
     }
+    s.run().pump(200);
+    o.save_refused = s.run().output().find(kit_message(13), mark) != std::string::npos;
     // Room again: editing goes on and ends without writing.
     struct rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
     if (prlimit(s.run().pid(), RLIMIT_FSIZE, &room, nullptr) != 0) return broke_off("room");
@@ -123,7 +128,7 @@ Outcome run(long limit, Fault fault, bool at_end) {
   o.doc = read_file(s.folder().file("book.zdi"));
   o.backup = read_file(s.folder().file("book.bak"));
   o.log = read_file(s.folder().log());
-  o.work = read_file(s.folder().work_copy());
+  o.work = zodi_test::resumed_work_copy(s.folder());
   return o;
 }
 

@@ -77,7 +77,19 @@ inline int fake_read_line(char* out, int) {
 
 inline int fake_input_ended() { return 0; }
 
-inline const KeySource fake_source = {fake_read_key, fake_key_waiting, fake_read_line, fake_input_ended};
+// A wait of up to timeout_ms polls: the polls pass one by one until the key
+// is due, exactly as many as the same number of keyboard polls would.
+inline int fake_wait(int timeout_ms, int* waited_ms) {
+  *waited_ms = 0;
+  for (;;) {
+    if (at_key() && (script.byte > 0 || script.polls_left == 0)) return 1;
+    if (timeout_ms >= 0 && *waited_ms >= timeout_ms) return 0;
+    if (fake_key_waiting()) return 1;
+    ++*waited_ms;
+  }
+}
+
+inline const KeySource fake_source = {fake_read_key, fake_key_waiting, fake_read_line, fake_input_ended, fake_wait};
 
 // DotByte bits: dot 1 bit 1, dot 2 bit 2, dot 3 bit 3, dots 4-6 bits 5-7.
 inline constexpr uint8_t D1 = 0x02, D2 = 0x04, D3 = 0x08, D4 = 0x20;
