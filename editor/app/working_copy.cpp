@@ -239,6 +239,7 @@ int resume_working_copy(int have_log, int32_t resume_at) {
   }
   if (found.kind == RESUME_FOREIGN || found.kind == RESUME_UNKNOWN || (found.kind == RESUME_PLAIN && !have_log)) {
     show_message(MSG_RESUME_UNKNOWN);
+    show_message(MSG_RESUME_REFUSED);
     return WORK_REFUSED;
   }
   if (found.kind == RESUME_JOURNAL) {
@@ -246,6 +247,7 @@ int resume_working_copy(int have_log, int32_t resume_at) {
     if (have_log) {
       if (!identity_of(document_name, &now) || std::strcmp(now.name, found.identity.name) != 0) {
         show_formatted(MSG_RESUME_OTHER_DOCUMENT, found.identity.name);
+        show_message(MSG_RESUME_REFUSED);
         return WORK_REFUSED;
       }
     } else if (set_text(document_name, NAME_CAP, found.identity.name) != 0 || !identity_of(document_name, &now)) {
@@ -256,6 +258,7 @@ int resume_working_copy(int have_log, int32_t resume_at) {
     // that writing to a save of this working copy.
     if (now.size != found.identity.size || now.mtime_ns != found.identity.mtime_ns) {
       show_formatted(MSG_RESUME_DOCUMENT_CHANGED, document_name);
+      show_message(MSG_RESUME_REFUSED);
       return WORK_REFUSED;
     }
     work.journal = &work_journal;
