@@ -1,6 +1,7 @@
 // Cell entry: the screen's command loop (see cell_entry.h).
 #include "editor/document/cell_entry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -47,12 +48,15 @@ uint8_t cursor_key(uint8_t key) {
 }
 
 void adjust_chord_timeout(uint8_t key) {
-  int32_t scale = settings.timeout_scale;
-  int32_t step = scale > 0 ? ((settings.chord_timeout / 100) / scale) * scale : 0;
+  // In 64 bits, and held within the 32-bit range: a time-out near its
+  // largest value is moved without overflowing.
+  int64_t scale = settings.timeout_scale;
+  int64_t step = scale > 0 ? ((settings.chord_timeout / 100) / scale) * scale : 0;
   if (step == 0) step = scale;
   if (step == 0) step = 1;
-  int32_t value = settings.chord_timeout + (key == SCAN_PGUP ? -step : step);
-  settings.chord_timeout = value < 0 ? 0 : value;
+  int64_t value = static_cast<int64_t>(settings.chord_timeout) + (key == SCAN_PGUP ? -step : step);
+  if (value > INT32_MAX) value = INT32_MAX;
+  settings.chord_timeout = value < 0 ? 0 : static_cast<int32_t>(value);
   show_status(STATUS_TIMEOUT);
 }
 

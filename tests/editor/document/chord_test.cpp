@@ -172,6 +172,9 @@ TEST_F(Chord, AdjustChordTimeoutSteps) {
       {50, 1, SCAN_PGUP, 49},       // below 100: one unit of the scale
       {50, 10, SCAN_PGDN, 60},
       {0, 1, SCAN_PGUP, 0},         // never below 0
+      {INT32_MAX, 1, SCAN_PGDN, INT32_MAX},             // held at the largest, no overflow
+      {INT32_MAX, 1, SCAN_PGUP, INT32_MAX - INT32_MAX / 100},
+      {INT32_MAX - 5, 0, SCAN_PGDN, INT32_MAX - 4},
   };
   for (auto& c : cases) {
     settings.chord_timeout = c.timeout;
