@@ -81,6 +81,19 @@ int replace_document() {
   return rc;
 }
 
+// 1 when the document file (document_name) holds exactly the bytes of the
+// document in the store.
+bool document_holds_working_copy() {
+  FILE* f = dos_fopen(document_name, "rb");
+  if (f == nullptr) return false;
+  FILE* keep = doc_file;
+  doc_file = f;
+  bool same = compare_with_document() == 0;
+  doc_file = keep;
+  std::fclose(f);
+  return same;
+}
+
 // A header of 62 characters whose line end the file cut short gets it, so
 // that the body starts at 64 as the format says.
 void complete_short_header() {
@@ -255,8 +268,11 @@ int resume_working_copy(int have_log, int32_t resume_at) {
       return WORK_FAILED;
     }
     // A document written since (by another program, or replaced) would lose
-    // that writing to a save of this working copy.
-    if (now.size != found.identity.size || now.mtime_ns != found.identity.mtime_ns) {
+    // that writing to a save of this working copy; one that holds exactly
+    // what the working copy holds (a save the run could not note before it
+    // ended) loses nothing.
+    if ((now.size != found.identity.size || now.mtime_ns != found.identity.mtime_ns) &&
+        !document_holds_working_copy()) {
       show_formatted(MSG_RESUME_DOCUMENT_CHANGED, document_name);
       show_message(MSG_RESUME_REFUSED);
       return WORK_REFUSED;
