@@ -508,10 +508,18 @@ int body_replace(BodyText* t, int64_t from, int64_t to, const char* bytes, int64
   Located l = locate(t, from);
   BodyChunk* c = t->chunks[l.index];
   int64_t removed = to - from;
-  // In place when the edit stays in one chunk that holds no page break and
-  // brings none: the chunk's end cannot come to lie inside a break.
-  bool in_place = removed <= c->len - l.local && c->len - removed + n <= BODY_CHUNK_CAP &&
-                  c->sum.breaks == 0 && (n == 0 || std::memchr(bytes, FF, static_cast<size_t>(n)) == nullptr);
+  // In place when the edit stays in one chunk (a chunk starts clean, so its
+  // breaks pair up from its start whatever the edit does to them) and the
+  // chunk cannot come to end inside a break: its last byte after the edit
+  // is no FF, or no chunk follows.
+  bool in_place = removed <= c->len - l.local && c->len - removed + n <= BODY_CHUNK_CAP;
+  if (in_place && l.index + 1 < t->chunk_count) {
+    char last_byte = l.local + removed < c->len ? c->bytes[c->len - 1]
+                     : n > 0                    ? bytes[n - 1]
+                     : l.local > 0              ? c->bytes[l.local - 1]
+                                                : 0;
+    in_place = last_byte != FF;
+  }
   if (!in_place) {
     int32_t last = l.index;
     int64_t end = l.start + c->len;

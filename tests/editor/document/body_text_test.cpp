@@ -178,4 +178,44 @@ TEST(BodyText, OutOfRangeEditsChangeNothing) {
   EXPECT_EQ(body_check(&b.t), 0);
 }
 
+// Edits in place at the end of a chunk that another follows: whatever the
+// chunk's last byte comes to be (an FF above all, whose second byte lies
+// in the next chunk), the index stays whole and right.
+TEST(BodyText, EditsAtAChunksEndKeepTheNextChunkClean) {
+  struct Case {
+    const char* what;
+    const char* tail;      // the first chunk's last bytes
+    int64_t cut;           // bytes taken off its end
+    const char* put;       // bytes put in their place
+  };
+  const Case cases[] = {
+      {"the byte after an FF taken off", "A\fX", 1, ""},
+      {"an FF put as the last byte", "AB", 1, "\f"},
+      {"two FFs, the second one last", "A\f\fX", 1, ""},
+      {"a break cut in its middle", "A\f ", 1, "\f\f\f"},
+      {"a line end taken off", "\r\n", 2, "C "},
+  };
+  for (const Case& c : cases) {
+    for (int lpp : {0, 3}) {
+      std::string all(20000, 'B');
+      for (size_t i = 0; i < all.size(); i += 40) all[i] = '\n';
+      Body b(all, lpp);
+      BodyText& t = b.t;
+      ASSERT_GT(t.chunk_count, 1) << c.what;
+      // The case's bytes written over the first chunk's end, in place.
+      int64_t end = t.chunks[0]->len;
+      std::string tail = c.tail;
+      int64_t at = end - static_cast<int64_t>(tail.size());
+      ASSERT_EQ(body_replace(&t, at, end, tail.data(), static_cast<int64_t>(tail.size())), BODY_OK);
+      ASSERT_EQ(t.chunks[0]->len, end) << c.what;
+      std::string ref = content(t);
+      int64_t from = end - c.cut;
+      std::string put = c.put;
+      ASSERT_EQ(body_replace(&t, from, end, put.data(), static_cast<int64_t>(put.size())), BODY_OK) << c.what;
+      ref.replace(static_cast<size_t>(from), static_cast<size_t>(c.cut), put);
+      expect_same_answers(t, ref, lpp, c.what);
+    }
+  }
+}
+
 }  // namespace
