@@ -11,7 +11,7 @@
 BEGIN {
   srand(20261222)
   kana = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1235/@\"'"
-  printf "%54s%04d%02d%02d\r\n", "", pages, 32, 18
+  printf "%54s%04d%02d%02d\r\n", "", (pages > 9999 ? 9999 : pages), 32, 18
   vline = 2; vcol = 1
   for (p = 0; p < pages; p++) {
     print vline, vcol > places

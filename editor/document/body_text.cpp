@@ -19,15 +19,23 @@ const BodySummary EMPTY_SUMMARY = {0, 0, 0, 0, 0, 0};
 
 int64_t pages_of(int64_t lines, int32_t lpp) { return lpp > 0 ? lines / lpp : 0; }
 
+// Eight bytes at a time (a memchr per line break is slow where lines are
+// short): a byte of x ^ LFs is zero exactly where an LF stands, and the
+// sum below sets the top bit of each byte that is not zero.
 int64_t count_lf(const char* p, int64_t n) {
+  constexpr uint64_t ONES = 0x0101010101010101ULL;
+  constexpr uint64_t LOW7 = 0x7f7f7f7f7f7f7f7fULL;
   int64_t count = 0;
-  const char* end = p + n;
-  while (p < end) {
-    const void* hit = std::memchr(p, LF, static_cast<size_t>(end - p));
-    if (hit == nullptr) break;
-    ++count;
-    p = static_cast<const char*>(hit) + 1;
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, sizeof x);
+    x ^= ONES * static_cast<unsigned char>(LF);
+    uint64_t nonzero = ((x & LOW7) + LOW7) | x;
+    // One bit a byte, summed into the top byte by the multiplication.
+    count += static_cast<int64_t>((((~nonzero & ~LOW7) >> 7) * ONES) >> 56);
   }
+  for (; i < n; ++i) count += p[i] == LF;
   return count;
 }
 
