@@ -384,14 +384,24 @@ BodyPlace store_place(const DocumentStore* s, int64_t at) {
   return body_place(&s->body, body_of(at));
 }
 
+namespace {
+// A move that changes the position ends a run of typing; one that leaves
+// it where it was (Home at the line's start) does not.
+void seal_if_moved(DocumentStore* s, int64_t line_start, int64_t column) {
+  if (s->line_start != line_start || s->column != column) history_seal(&s->history);
+}
+}  // namespace
+
 void store_go(DocumentStore* s, int64_t at) {
-  history_seal(&s->history);
+  int64_t line_start = s->line_start, column = s->column;
   settle_at(s, at);
+  seal_if_moved(s, line_start, column);
 }
 
 void store_go_line(DocumentStore* s, int64_t line_start, int64_t column) {
-  history_seal(&s->history);
+  int64_t was_start = s->line_start, was_column = s->column;
   settle(s, store_line_start_of(s, line_start), column);
+  seal_if_moved(s, was_start, was_column);
 }
 
 int store_down(DocumentStore* s) {
@@ -408,8 +418,9 @@ int store_up(DocumentStore* s) {
 }
 
 void store_set_column(DocumentStore* s, int64_t column) {
-  history_seal(&s->history);
+  int64_t was_column = s->column;
   settle(s, s->line_start, column);
+  seal_if_moved(s, s->line_start, was_column);
 }
 
 int64_t store_cursor(const DocumentStore* s) { return s->line_start + 2 * s->column; }

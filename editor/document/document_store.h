@@ -145,8 +145,8 @@ BodyPlace store_place(const DocumentStore* s, int64_t at);
 
 // Moves: to the line holding an offset, the cursor on the cell there (an
 // offset inside a cell or beyond the line's cells is taken to the cell
-// boundary before it, within the line). Every move seals the history's
-// last step.
+// boundary before it, within the line). A move that changes the position
+// seals the history's last step (typing after it starts a new step).
 void store_go(DocumentStore* s, int64_t at);
 // To a line start with the cursor at column (limited to the line).
 void store_go_line(DocumentStore* s, int64_t line_start, int64_t column);

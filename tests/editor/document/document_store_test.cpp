@@ -164,8 +164,7 @@ std::string run_commands(std::mt19937& rng, Pair p, int count) {
         int64_t column = static_cast<int64_t>(rng() % 14);
         what = "column";
         store_set_column(&p.s, column);
-        r.seal();
-        r.settle(r.now.line_start, column);
+        r.go_line(r.now.line_start, column);
         break;
       }
       case 14: {
@@ -289,14 +288,19 @@ TEST(DocumentStore, ARunOfTypedCellsIsOneStepAndTheCursorGoesBack) {
   ASSERT_EQ(store_redo(&store.s, &kind), STORE_OK);
   EXPECT_EQ(whole(store.s), kHeader + "A D D D D D B \r\nC ");
   EXPECT_EQ(store.s.column, 6);
-  // A move between two cells makes two steps.
-  int64_t c = store_cursor(&store.s);
-  StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, c + 2, 0};
-  ASSERT_EQ(store_replace(&store.s, c, c, "E ", 2, &edit), STORE_OK);
+  // A move between two cells makes two steps; a move that leaves the
+  // cursor where it stood does not.
+  auto type = [&](const char* cell) {
+    int64_t at = store_cursor(&store.s);
+    StoreEdit edit = {STEP_TYPING, MARKS_FOLLOW, at + 2, 0};
+    ASSERT_EQ(store_replace(&store.s, at, at, cell, 2, &edit), STORE_OK);
+  };
+  type("E ");
+  store_set_column(&store.s, 6);
   store_set_column(&store.s, 7);
-  c = store_cursor(&store.s);
-  edit.cursor = c + 2;
-  ASSERT_EQ(store_replace(&store.s, c, c, "F ", 2, &edit), STORE_OK);
+  type("F ");
+  store_set_column(&store.s, 8);
+  type("G ");
   ASSERT_EQ(store_undo(&store.s, &kind), STORE_OK);
   EXPECT_EQ(whole(store.s), kHeader + "A D D D D D E B \r\nC ");
 }

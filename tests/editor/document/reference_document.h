@@ -75,21 +75,29 @@ struct Document {
   void seal() {
     if (done > 0) steps[done - 1].sealed = true;
   }
+  // A move seals the newest step when the position changes.
+  void seal_if_moved(int64_t start, int64_t column) {
+    if (now.line_start != start || now.column != column) seal();
+  }
   void go(int64_t at) {
-    seal();
+    int64_t start = now.line_start, column = now.column;
     settle_at(at);
+    seal_if_moved(start, column);
+  }
+  void go_line(int64_t start, int64_t column) {
+    int64_t was_start = now.line_start, was_column = now.column;
+    settle(start, column);
+    seal_if_moved(was_start, was_column);
   }
   bool down() {
     int64_t n = next_of(now.line_start);
     if (n < 0) return false;
-    seal();
-    settle(n, now.column);
+    go_line(n, now.column);
     return true;
   }
   bool up() {
     if (now.line_start <= kBody) return false;
-    seal();
-    settle(lines().line_start(now.line_start - kBody - 1) + kBody, now.column);
+    go_line(lines().line_start(now.line_start - kBody - 1) + kBody, now.column);
     return true;
   }
 
