@@ -26,7 +26,10 @@ static void keep_column() {
 
 uint8_t cursor_key(uint8_t key) {
   char unit = line_buffer[2 * cursor_col];
+  // Right on the line's end goes to the next line's start; on the last
+  // line (whose end may be a lone CR) the cursor stays.
   if (key == SCAN_RIGHT && (unit == '\r' || unit == '\f' || unit == '\n')) {
+    if (line_end_kind == LINE_END_NONE) return 0;
     cursor_col = 0;
     return SCAN_DOWN;
   }

@@ -38,9 +38,13 @@ CursorUnit unit_under_cursor() {
 
 namespace {
 
-// Bytes of the unit at the cursor that a typed cell or blank replaces: 2 in
-// overwrite mode over a cell, else 0 (it is inserted).
-int overwritten_at(const char* text) { return (settings.insert_mode == 0 && is_cell_char(text[0])) ? 2 : 0; }
+// Bytes of the unit at text that a typed cell or blank replaces: in
+// overwrite mode the cell there (2 bytes, or 1 for a half cell before the
+// line's end, whose line end must stay), else 0 (it is inserted).
+int overwritten_at(const char* text) {
+  if (settings.insert_mode != 0 || !is_cell_char(text[0])) return 0;
+  return is_cell_char(text[1]) ? 2 : 1;
+}
 
 int cursor_offset() { return line_start + 2 * cursor_col; }
 

@@ -38,7 +38,9 @@ int put_unit(int32_t offset, uint8_t unit, char at) {
     return 1;
   }
   const char* bytes = unit == CHAR_CR ? "\r\n" : unit == CHAR_LF ? "\f " : "  ";
-  if (change_document(offset, overwrite ? offset + 2 : offset, bytes, 2, STEP_BREAK, MARKS_FOLLOW, offset + 2) != 0) {
+  // A blank over a half cell takes its one byte, never the line end after it.
+  int replaced = overwrite ? unit_under_cursor().bytes : 0;
+  if (change_document(offset, offset + replaced, bytes, 2, STEP_BREAK, MARKS_FOLLOW, offset + 2) != 0) {
     return 1;
   }
   if (unit == CHAR_CR) {

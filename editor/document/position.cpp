@@ -303,5 +303,6 @@ int position_check() {
     return 3;
   }
   if (cursor_col < 0 || cursor_col > line_cells) return 4;
+  if (cursor_col != work.column) return 5;
   return 0;
 }

@@ -17,7 +17,7 @@
 //   - the published fields are the store's: line_start is a line start
 //     (64, after a line break, or after a page break's second byte), page_no
 //     and line_no are its page and line, line_buffer holds exactly its bytes;
-//   - 0 <= cursor_col <= line_cells;
+//   - 0 <= cursor_col <= line_cells, and cursor_col is the store's column;
 //   - the store's own invariants (store_check).
 // Calls: the document store, the current line, platform/memory_stream,
 // platform/file, configuration, and for show_page the line display and

@@ -87,6 +87,12 @@ TEST_F(CellEntryScreen, EditsReachTheWorkingCopyWhateverWayTheCursorTakes) {
       {"down on the last line stays", "A ", 0, {{0, kDown}, {0, "12."}}, "B "},
       {"an overwrite, down, an append", "A \r\nB \r\nC ", 0, {{0, "12."}, {0, kDown}, {0, "14."}},
        "B \r\nB C \r\nC "},
+      // A half cell (one byte before the line end) is overwritten alone:
+      // the CR after it stays.
+      {"a cell over a half cell", "A D\r\nB ", 2, {{0, "12."}}, "A B \r\nB "},
+      // Right on a lone CR that ends the last line: the cursor stays, and
+      // the next cell goes where it stands.
+      {"right on the last line's lone CR", "A B \rX!", 4, {{0, kRight}, {0, "14."}}, "A B C \rX!"},
   };
   for (auto& c : cases) {
     SetUp();

@@ -15,7 +15,7 @@ namespace reference {
 
 constexpr int64_t kBody = 64;
 
-enum { kFollow = 0, kJoin = 1, kWholeLine = 2, kBlockCopy = 3 };  // as MARKS_*
+enum { kFollow = 0, kJoin = 1, kWholeLine = 2, kBlockCopy = 3, kClearBlock = 0x10 };  // as MARKS_*
 enum { kTyping = 1 };                                                // as STEP_TYPING
 
 struct State {
@@ -101,11 +101,14 @@ struct Document {
     return true;
   }
 
-  void follow(int64_t from, int64_t to, const std::string& bytes, int rule) {
+  void follow(int64_t from, int64_t to, const std::string& bytes, int how) {
     int64_t delta = static_cast<int64_t>(bytes.size()) - (to - from);
     bool moves_down = bytes.find_first_of("\n\f") != std::string::npos;
     int64_t& s = now.marks[0];
     int64_t& e = now.marks[1];
+    int rule = how & ~kClearBlock;
+    // An edit made from a line of the block clears it.
+    if ((how & kClearBlock) && s >= kBody && now.line_start >= s && now.line_start <= e) s = e = 0;
     bool lost = false;
     if (s < kBody || e < kBody) {
       lost = true;

@@ -5,6 +5,7 @@
 // start for each test.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,11 +35,21 @@ struct Script {
   int polls_left = -1;  // polls still to pass before the key (-1: not started)
   long polls = 0;       // every poll that found no key
   long idle_limit = 200000;  // after the script, polls until Esc ends the run
-  void (*on_key)() = nullptr;  // called before each key is read (between commands)
+  void (*on_key)() = nullptr;  // called once before each key is read (between commands)
+  size_t hooked = SIZE_MAX;    // the key on_key was last called for
 };
 inline Script script;
 
+// on_key, once for each key: when it is read, or when a wait finds the
+// script at its end (on_key may then add the next key).
+inline void before_key() {
+  if (script.on_key == nullptr || script.hooked == script.next || script.byte != 0) return;
+  script.hooked = script.next;
+  script.on_key();
+}
+
 inline bool at_key() {
+  if (script.next >= script.keys.size()) before_key();
   if (script.next >= script.keys.size()) return false;
   if (script.polls_left < 0) script.polls_left = script.keys[script.next].polls_before;
   return true;
@@ -56,7 +67,7 @@ inline int fake_key_waiting() {
 }
 
 inline int fake_read_key() {
-  if (script.on_key != nullptr && script.byte == 0) script.on_key();
+  before_key();
   if (!at_key()) return 0x1b;
   // A blocking read: the polls before the key pass while it waits.
   script.polls_left = 0;
