@@ -54,6 +54,9 @@ const char* result_name(int code) {
     case STORE_TOO_BIG: return "STORE_TOO_BIG";
     case STORE_IO_FAILED: return "STORE_IO_FAILED";
     case STORE_NOT_LOGGED: return "STORE_NOT_LOGGED";
+    case EDIT_UNLOGGED: return "EDIT_UNLOGGED";
+    case EDIT_REFUSED: return "EDIT_REFUSED";
+    case EDIT_BAD_BYTES: return "EDIT_BAD_BYTES";
     case PAGES_CANCELLED: return "PAGES_CANCELLED";
     case PAGES_BAD_BYTE: return "PAGES_BAD_BYTE";
     case PAGES_IO_FAILED: return "PAGES_IO_FAILED";

@@ -110,6 +110,12 @@ constexpr int STORE_TOO_BIG = -48;         // more than STORE_SIZE_CAP bytes
 constexpr int STORE_IO_FAILED = -49;       // the working copy or its journal could not be read
 constexpr int STORE_NOT_LOGGED = -52;      // an edit that must be journaled whose record could not be written: undone
 
+constexpr int EDIT_DONE = 0;
+constexpr int EDIT_UNLOGGED = 45;          // done; the journal could not be written (a full disk): nothing is lost
+constexpr int EDIT_REFUSED = -54;          // not done: no memory, a document grown beyond what the editor holds,
+                                           // or a change undo does not take back whose journal record failed
+constexpr int EDIT_BAD_BYTES = -55;        // not done: bytes a body may not hold
+
 constexpr int PAGES_DONE = 0;
 constexpr int PAGES_CANCELLED = 50;        // the user cancelled, or a file could not be used
 constexpr int PAGES_BAD_BYTE = 51;         // the source holds a byte a document body may not hold

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/result_codes.h"
 #include "editor/document/document_store.h"
 #include "editor/ground/current_line.h"
 
@@ -109,14 +110,7 @@ StoreLine line_at(int32_t start);
 // The page count the header gets.
 int document_page_count();
 
-// Results of the edits.
-enum : int {
-  EDIT_DONE = 0,
-  EDIT_UNLOGGED = 1,    // done; the journal could not be written (a full disk): nothing is lost
-  EDIT_REFUSED = -1,    // not done: no memory, a document grown beyond what the editor holds,
-                        // or a change undo does not take back whose journal record failed
-  EDIT_BAD_BYTES = -2,  // not done: bytes a body may not hold
-};
+// Results of the edits: EDIT_* in the one list (common/result_codes.h).
 
 // The one way the document changes: bytes [from, to) become the n bytes
 // given; kind (STEP_*) is what undo calls it (0: not undone, as the

@@ -2,8 +2,8 @@
 // the editor killed there, for every N until the command no longer reaches
 // it: F6 > and B onto an existing document, and F6 < from another one. The
 // new document is the earlier file at its name or the whole new one (the
-// new one when "done" was shown), the working copy is as it was or holds
-// the whole command's result (the result when "done" was shown), the
+// new one when "done" was shown), the working copy (as a resume reads it,
+// with its journal) is as it was or holds the whole command's result (the result when "done" was shown), the
 // document being edited is never touched, the screen says "done" or
 // "cancelled, nothing changed" truthfully, and nothing is left beside.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "tests/faults/fault_loop.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/resumed_work_copy.h"
 
 namespace {
 
@@ -142,9 +143,10 @@ Outcome run(Command c, long n, Kind kind) {
   o.status = s.finish();
   o.fault = fault_test::fired(report);
   o.doc = read_file(s.folder().file("doc.zdi"));
-  o.work = read_file(s.folder().work_copy());
   o.out = read_file(s.folder().file("out.zdi"));
   o.leftovers = fault_test::leftovers(s.folder().path());
+  // What a resume finds: the working copy with its journal's edits.
+  o.work = zodi_test::resumed_work_copy(s.folder());
   return o;
 }
 
@@ -202,12 +204,7 @@ TEST(PagesFaultLoop, WritingPagesWithEachCallFailing) { loop(Command::kWrite, Ki
 TEST(PagesFaultLoop, WritingPagesKilledAtEachCall) { loop(Command::kWrite, Kind::kCrash); }
 TEST(PagesFaultLoop, SplittingWithEachCallFailing) { loop(Command::kSplit, Kind::kFail); }
 TEST(PagesFaultLoop, SplittingKilledAtEachCall) { loop(Command::kSplit, Kind::kCrash); }
-// F6 < parks the working copy's tail in the scratch file and puts it back:
-// a failure there still says "inserted" with nothing inserted (call 7, the
-// tail's copy), and a kill there leaves the working copy cut at the
-// insertion point (call 12). Both go with the document store, which
-// replaces the parking; run them with --gtest_also_run_disabled_tests.
-TEST(PagesFaultLoop, DISABLED_InsertingPagesWithEachCallFailing) { loop(Command::kInsert, Kind::kFail); }
-TEST(PagesFaultLoop, DISABLED_InsertingPagesKilledAtEachCall) { loop(Command::kInsert, Kind::kCrash); }
+TEST(PagesFaultLoop, InsertingPagesWithEachCallFailing) { loop(Command::kInsert, Kind::kFail); }
+TEST(PagesFaultLoop, InsertingPagesKilledAtEachCall) { loop(Command::kInsert, Kind::kCrash); }
 
 }  // namespace

@@ -240,11 +240,11 @@ TEST_F(Position, EditsGoIntoTheDocumentAndThePositionFollows) {
   EXPECT_EQ(body(), "A X B \r\nC ");
   EXPECT_EQ(cursor_col, 2);
   EXPECT_EQ(std::string(line_buffer), "A X B \r\n");
-  ASSERT_EQ(edit_document(66, 70, "", 0, STEP_DELETE, MARKS_FOLLOW, 66), 0);
+  ASSERT_EQ(edit_document(66, 70, "", 0, STEP_DELETE, MARKS_FOLLOW, 66), EDIT_DONE);
   EXPECT_EQ(body(), "A \r\nC ");
   EXPECT_EQ(cursor_col, 1);
   // No NUL, no lower-case letter, no header edit through the body.
-  EXPECT_EQ(edit_document(66, 66, "a ", 2, STEP_TYPING, MARKS_FOLLOW, 68), -2);
+  EXPECT_EQ(edit_document(66, 66, "a ", 2, STEP_TYPING, MARKS_FOLLOW, 68), EDIT_BAD_BYTES);
   EXPECT_EQ(body(), "A \r\nC ");
   int kind = 0;
   EXPECT_EQ(undo_edit(&kind), STORE_OK);
