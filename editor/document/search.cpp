@@ -55,20 +55,24 @@ bool on_a_cell(int32_t x) {
 
 // ---- The scans ---------------------------------------------------------------
 
+// The first place of the pattern in the window at or after offset from, or
+// -1.
+int32_t window_match(int32_t from, int plen) {
+  const char* p = window.data + (from - window.base);
+  const char* stop = window.data + window.len;
+  if (stop - p < plen) return -1;
+  const void* m = memmem(p, static_cast<size_t>(stop - p), search_pattern, static_cast<size_t>(plen));
+  return m == nullptr ? -1 : window.base + static_cast<int32_t>(static_cast<const char*>(m) - window.data);
+}
+
 // The first match at or after from, or -1. The pattern holds no break byte,
 // so one memmem over a large window finds every candidate.
 int32_t scan_forward(int32_t from, int plen) {
   int32_t end = document_length();
   for (int32_t q = from; q + plen <= end;) {
     window_load(q, end);
-    const char* p = window.data;
-    const char* stop = window.data + window.len;
-    while (stop - p >= plen) {
-      const void* m = memmem(p, static_cast<size_t>(stop - p), search_pattern, static_cast<size_t>(plen));
-      if (m == nullptr) break;
-      int32_t x = window.base + static_cast<int32_t>(static_cast<const char*>(m) - window.data);
+    for (int32_t x = window_match(window.base, plen); x >= 0; x = window_match(x + 1, plen)) {
       if (on_a_cell(x)) return x;
-      p = static_cast<const char*>(m) + 1;
     }
     if (window.base + window.len >= end) break;
     // A match may start in the last plen - 1 bytes: keep them.
@@ -85,15 +89,8 @@ int32_t scan_backward(int32_t limit, int plen) {
     int32_t at = e - SEARCH_BLOCK_CAP < BODY_START ? BODY_START : e - SEARCH_BLOCK_CAP;
     window_load(at, e);
     int32_t best = -1;
-    const char* p = window.data;
-    const char* stop = window.data + window.len;
-    while (stop - p >= plen) {
-      const void* m = memmem(p, static_cast<size_t>(stop - p), search_pattern, static_cast<size_t>(plen));
-      if (m == nullptr) break;
-      int32_t x = window.base + static_cast<int32_t>(static_cast<const char*>(m) - window.data);
-      if (x > limit) break;
+    for (int32_t x = window_match(window.base, plen); x >= 0 && x <= limit; x = window_match(x + 1, plen)) {
       if (on_a_cell(x)) best = x;
-      p = static_cast<const char*>(m) + 1;
     }
     if (best >= 0) return best;
     if (at == BODY_START) break;
