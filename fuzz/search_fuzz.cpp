@@ -27,11 +27,15 @@ bool matches_at(const std::string& file, int32_t x, const std::string& pat) {
 }
 
 // A match counts on a cell of its line: an even offset from the line's
-// start, never the second byte of a page break.
+// start, before the line's first control byte (CR, LF or FF), where its
+// cells end.
 bool on_a_cell(const std::string& file, const reference::Lines& lines, int32_t x) {
   int64_t ls = lines.line_start(x - BODY_START) + BODY_START;
   if (((x - ls) & 1) != 0) return false;
-  return !(x > ls && file[x - 1] == '\f');
+  for (int64_t i = ls; i < x; i++) {
+    if (static_cast<unsigned char>(file[i]) < 0x20) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -45,12 +45,13 @@ bool pattern_usable(int n) {
 }
 
 // A match counts when it starts on a cell of its line: an even offset from
-// the line's start, and not the second byte of a page break (the byte after
-// an FF of the same line is that, whatever it is).
+// the line's start, before the line's first control byte (its cells end
+// there: past a lone CR or on the byte after an FF the cursor cannot stand).
+// The pattern holds no control byte, so such a match lies wholly in the
+// line's cells.
 bool on_a_cell(int32_t x) {
-  int32_t ls = static_cast<int32_t>(store_line_start_of(&work, x));
-  if (((x - ls) & 1) != 0) return false;
-  return !(x > ls && store_byte(&work, x - 1) == '\f');
+  StoreLine line = store_line_at(&work, store_line_start_of(&work, x));
+  return ((x - line.start) & 1) == 0 && x < line.text_end;
 }
 
 // ---- The scans ---------------------------------------------------------------

@@ -86,6 +86,20 @@ TEST_F(Search, MatchAtAnOddOffsetIsNotACell) {
   expect_at(0, 2, 1, 84, "backward: not found, cursor kept");
 }
 
+// A lone CR ends a line's cells: what follows it up to the LF is no place
+// the cursor can stand, so no match either (the cursor was put at the
+// line's end as if it had found one).
+TEST_F(Search, NoMatchPastALoneCrInItsLine) {
+  // Line 64: "A B " then a lone CR and "A B" up to the LF; line 76: "C ".
+  load("A B \r#A B \nC ", 76);
+  pattern("A B ");
+  search_backward();
+  expect_at(0, 0, 0, 64, "backward: the match before the CR");
+  go_to(66);
+  search_forward();
+  expect_at(0, 0, 1, 66, "forward: not found, cursor kept");
+}
+
 TEST_F(Search, FailingSearchesLeaveTheCursorWhereItWas) {
   load(kThreeLines, 74);
   pattern("K K ");
