@@ -13,6 +13,7 @@
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
 #include "editor/ground/keyboard.h"
+#include "platform/console_out.h"
 #include "platform/durable_file.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
@@ -55,6 +56,19 @@ void note_document_written() {
   if (work.journal != nullptr && identity_of(document_name, &id)) (void)journal_identity(work.journal, &id);
 }
 
+// The document was rewritten in place, failed half-way, and could not be
+// put back: the user must know where its old content is (the work is in
+// the working copy). Row 23, above the failure's own message; the file is
+// beside the document, so its own name says where.
+void say_where_the_old_document_is(const char* kept) {
+  const char* slash = std::strrchr(kept, '/');
+  char shown[2 * NAME_CAP];
+  // Copied out: showing MSG_FILE_REASON reads it into the same buffer.
+  char reason[CATALOGUE_LINE_CAP + 1];
+  std::snprintf(reason, sizeof reason, "%s", get_message(MSG_OLD_CONTENT_KEPT));
+  show_formatted(MSG_FILE_REASON, console_name_text(slash ? slash + 1 : kept, shown, sizeof shown), reason);
+}
+
 // Writes the document held over the document safely (platform/file_replace:
 // beside and renamed, or in place after a safety copy where a rename would
 // lose the document's owner or hard links), then opens the document again
@@ -70,6 +84,7 @@ int replace_document() {
     return WORK_FAILED;
   }
   int rc = replace_commit(&r) == REPLACE_OK ? WORK_OK : WORK_FAILED;
+  if (r.kept[0] != '\0') say_where_the_old_document_is(r.kept);
   if (!r.placed) return WORK_FAILED;
   FILE* reopened = dos_fopen(document_name, "r+b");
   if (reopened == nullptr) reopened = dos_fopen(document_name, "rb");

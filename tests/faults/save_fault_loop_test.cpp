@@ -39,7 +39,16 @@ const std::string kOld = make_document(body('B'));
 const std::string kEarlierBackup = "the backup of an earlier run";
 const std::string kEarlierLog = "earlier.zdi;64\r\n";
 
-enum class Operation { kSave, kEnd };
+// F8; F8 on a document with a second hard link (rewritten in place); the
+// end with Enter at the question.
+enum class Operation { kSave, kSaveLinked, kEnd };
+
+// The hard-linked document ends in bytes after an end mark, which the
+// working copy leaves out: the new content is shorter than the old, so a
+// rewrite in place broken off half-way leaves a document that is neither.
+std::string old_of(Operation op) {
+  return op == Operation::kSaveLinked ? kOld + "\x1a" + std::string(5000, 'z') : kOld;
+}
 
 struct Outcome {
   std::string step;    // the step that did not come, when the run broke off
@@ -50,6 +59,9 @@ struct Outcome {
   std::string doc, backup, log, work;
   std::vector<std::string> leftovers;
   mode_t backup_mode = 0, work_mode = 0;
+  std::string other_name;  // the document's second link (kSaveLinked)
+  std::string kept;        // what a safety copy left beside the document holds
+  bool kept_said = false;  // the screen named the file that holds the old content
 };
 
 mode_t mode_of(const std::string& path) {
@@ -74,10 +86,11 @@ Outcome run(Operation op, long n, Kind kind) {
   EditorSession s;
   if (n > 0) s.use_program(fault_test::faulty("zodi"));
   s.configure({"-b=1", "-l=1"});
-  write_file(s.folder().file("book.zdi"), kOld);
+  write_file(s.folder().file("book.zdi"), old_of(op));
   chmod(s.folder().file("book.zdi").c_str(), 0640);
   write_file(s.folder().file("book.bak"), kEarlierBackup);
   write_file(s.folder().log(), kEarlierLog);
+  if (op == Operation::kSaveLinked) link(s.folder().file("book.zdi").c_str(), s.folder().file("same-book.zdi").c_str());
   std::string report = s.folder().file("fault-report");
   Outcome o;
   bool started;
@@ -101,11 +114,13 @@ Outcome run(Operation op, long n, Kind kind) {
   s.run().pump(50);
   if (n > 0) s.run().signal(SIGUSR1);
   size_t mark = s.run().output().size();
-  s.type(op == Operation::kSave ? keys::F(8) : keys::kEnter);
+  bool save = op != Operation::kEnd;
+  s.type(save ? keys::F(8) : keys::kEnter);
   wait_for_result(s, mark, &o);
+  o.kept_said = s.run().output().find(kit_message(189), mark) != std::string::npos;
   // The rest of the run is no part of the save.
-  if (op == Operation::kSave && n > 0 && s.run().running()) s.run().signal(SIGUSR2);
-  if (s.run().running() && (o.failed || op == Operation::kSave)) {
+  if (save && n > 0 && kind != Kind::kFailFrom && s.run().running()) s.run().signal(SIGUSR2);
+  if (s.run().running() && (o.failed || save)) {
     // Editing goes on after a failure; the end discards what was not saved
     // (there is no question when the document already holds the work).
     s.run().pump(100);
@@ -126,6 +141,10 @@ Outcome run(Operation op, long n, Kind kind) {
   o.work = zodi_test::resumed_work_copy(s.folder());
   o.backup_mode = mode_of(s.folder().file("book.bak"));
   o.work_mode = mode_of(s.folder().work_copy());
+  o.other_name = read_file(s.folder().file("same-book.zdi"));
+  for (const std::string& name : o.leftovers) {
+    if (name.rfind("book.zdi.zodi-old-", 0) == 0) o.kept = read_file(s.folder().file(name));
+  }
   return o;
 }
 
@@ -149,7 +168,18 @@ std::string describe(const std::string& bytes) {
 
 void expect_nothing_lost(Operation op, Kind kind, const Outcome& o) {
   EXPECT_EQ(o.step, "");
-  EXPECT_TRUE(o.doc == kOld || o.doc == new_document()) << "document: " << describe(o.doc);
+  const std::string old = old_of(op);
+  if (o.doc != old && o.doc != new_document() && kind == Kind::kFailFrom) {
+    // Rewritten in place with the disk gone half-way, and not put back: the
+    // old content is beside it, and the screen says where.
+    EXPECT_TRUE(o.kept == old) << "document: " << describe(o.doc) << ", and no whole old one beside it";
+    EXPECT_TRUE(o.kept_said) << "the old content's file was not named";
+  } else {
+    EXPECT_TRUE(o.doc == old || o.doc == new_document()) << "document: " << describe(o.doc);
+  }
+  if (op == Operation::kSaveLinked) {
+    EXPECT_TRUE(o.other_name == o.doc) << "the document's other link holds " << describe(o.other_name);
+  }
   if (o.saved) {
     EXPECT_TRUE(o.doc == new_document()) << "\"saved\" shown, but the document is " << describe(o.doc);
   }
@@ -196,5 +226,11 @@ TEST(SaveFaultLoop, TheSaveCommandWithEachCallFailing) { loop(Operation::kSave, 
 TEST(SaveFaultLoop, TheSaveCommandKilledAtEachCall) { loop(Operation::kSave, Kind::kCrash); }
 TEST(SaveFaultLoop, TheEndWithItsBackupAndLogWithEachCallFailing) { loop(Operation::kEnd, Kind::kFail); }
 TEST(SaveFaultLoop, TheEndWithItsBackupAndLogKilledAtEachCall) { loop(Operation::kEnd, Kind::kCrash); }
+TEST(SaveFaultLoop, AHardLinkedDocumentRewrittenInPlaceWithEachCallFailing) {
+  loop(Operation::kSaveLinked, Kind::kFail);
+}
+TEST(SaveFaultLoop, AHardLinkedDocumentRewrittenInPlaceWithTheDiskGone) {
+  loop(Operation::kSaveLinked, Kind::kFailFrom);
+}
 
 }  // namespace
