@@ -1,6 +1,8 @@
 // Word spacing (see word_spacing.h).
 #include "translate/word_spacing.h"
 
+#include "translate/utf8_text.h"
+
 namespace {
 
 // A unit of a compound at or above this many morae stands apart from
@@ -20,10 +22,11 @@ bool always_apart_verb(const Token& t) {
   return t.m->lemma == "下さる" || t.m->lemma == "為さる" || t.m->lemma == "致す";
 }
 
-// A noun that says when (今日, 毎年, 来週, 最近, 1日じゅう): the noun after it starts a
-// word of its own (キョー アメガ, マイトシ アキニ) unless it is a word of one
-// mora that completes it (今年度).
-bool time_noun(const Token& t) {
+// A noun that says when or how much (今日, 毎年, 来週, 最近, 1日じゅう,
+// すべて, たくさん): the noun after it starts a word of its own (キョー
+// アメガ, マイトシ アキニ, スベテ ヤマノ) unless it is a word of one mora
+// that completes it (今年度).
+bool adverbial_noun(const Token& t) {
   if (t.kind != TokenKind::WORD || t.m->pos[2] != "副詞可能") return false;
   // A suffix of time or extent ends such a phrase: 1日じゅう 雨だった.
   if (t.role == Role::SUFFIX) return true;
@@ -31,9 +34,12 @@ bool time_noun(const Token& t) {
   std::string_view s = t.text;
   for (std::string_view end : {"年", "日", "月", "朝", "晩", "夜", "週"})
     if (s.ends_with(end) && s.size() > end.size()) return true;
-  for (std::string_view w : {"今", "今朝", "最近", "現在", "当時", "将来", "以前", "今後", "先程", "今度"})
+  for (std::string_view w : {"今", "今朝", "最近", "現在", "当時", "将来", "以前", "今後", "先程", "今度", "全て", "全部"})
     if (s == w) return true;
-  return false;
+  // Written in kana it is an adverb in all but name (すべて, ほとんど).
+  for (size_t i = 0; i < s.size();)
+    if (!is_hiragana(next_code_point(s, &i))) return false;
+  return true;
 }
 
 bool prefix_o(const Token& t) { return t.role == Role::PREFIX && (t.m->lemma == "御" || t.text == "お" || t.text == "ご"); }
@@ -55,7 +61,7 @@ bool particle_toshite(const std::vector<Token>& t, size_t i) {
 bool compound_pair(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
   if (b.role == Role::SUFFIX) return nominal(a);
-  if (time_noun(a) && b.role == Role::NOUN && b.morae > 1) return false;
+  if (adverbial_noun(a) && b.role == Role::NOUN && b.morae > 1) return false;
   // A 形状詞 right before a noun makes a compound with it (非常口, 特別列車).
   return (a.role == Role::NOUN || noun_suffix(a) || a.role == Role::ADJ_NOUN) && b.role == Role::NOUN;
 }
