@@ -41,6 +41,8 @@ bool starts_word(const Token* before, bool print_blank) {
     case TokenKind::LISTED:
       return false;
     case TokenKind::WORD:
+      // A verb's stem before a noun makes a compound with it (読み癖).
+      if (before->role == Role::VERB) return !before->m->cform.starts_with("連用形-一般");
       return !(before->role == Role::NOUN || before->role == Role::PREFIX || before->role == Role::SUFFIX ||
                before->role == Role::ADJ_NOUN);
     default:

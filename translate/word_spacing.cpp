@@ -62,6 +62,9 @@ bool compound_pair(const Token& a, const Token& b) {
   if (a.role == Role::PREFIX) return b.role == Role::NOUN || b.role == Role::PREFIX;
   if (b.role == Role::SUFFIX) return nominal(a);
   if (adverbial_noun(a) && b.role == Role::NOUN && b.morae > 1) return false;
+  // A verb's stem right before a noun is a noun of the compound (食べ放題,
+  // 乗り換え案内).
+  if (a.role == Role::VERB && starts_with(a.m->cform, "連用形-一般") && b.role == Role::NOUN) return true;
   // A 形状詞 right before a noun makes a compound with it (非常口, 特別列車).
   return (a.role == Role::NOUN || noun_suffix(a) || a.role == Role::ADJ_NOUN) && b.role == Role::NOUN;
 }
