@@ -143,11 +143,11 @@ void announce_chord_time(int32_t v, int startup, int device_message_number) {
   std::snprintf(device_param, DEVICE_TEXT_CAP, startup ? " #%ld CTRL5RET" : " #%ld", shown);
   braille_number(device_param);
   if (device_message_number == 14) {
-    device_message(14);
+    device_message(DEVMSG_TIMEOUT);
     show_formatted(MSG_TIMEOUT_SET, shown);
   } else {
     show_formatted(MSG_TIMEOUT_SET, shown);
-    device_message(15);
+    device_message(DEVMSG_TIMEOUT_MEASURE);
   }
 }
 
@@ -180,7 +180,7 @@ int32_t set_chord_timeout(int32_t value, const char* text) {
     return v;
   }
   // Measure: the polls between the user's Enter and the next key.
-  device_message(15);
+  device_message(DEVMSG_TIMEOUT_MEASURE);
   show_message(MSG_MEASURE_FIRST);
   show_message(MSG_MEASURE_SECOND);
   console_flush();

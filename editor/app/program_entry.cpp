@@ -203,7 +203,7 @@ int end_of_editing() {
   show_message(MSG_EDITING_ENDS);
   if (read_only) return 1;
   if (compare_with_document() != 1) return 1;
-  device_message(2);
+  device_message(DEVMSG_SAVE_ASK);
   show_message(MSG_END_ASK);
   uint8_t key = get_any_key();
   if (key == CHAR_CR) {
@@ -214,7 +214,7 @@ int end_of_editing() {
       ProgramMode = MODE_EDIT;
       return 0;
     }
-    device_message(3);
+    device_message(DEVMSG_SAVED);
     show_message(MSG_SAVED);
     wait_seconds(1);
     return 1;
@@ -238,7 +238,7 @@ int shut_down() {
     cursor_col = 0;
     line_buffer[0] = '\0';
     show_line(3, 0);
-    device_message(1);
+    device_message(DEVMSG_END);
     wait_seconds(1);
     device_close();
   }

@@ -19,9 +19,6 @@
 
 namespace {
 
-
-enum : int { DEVMSG_END = 1, DEVMSG_SETTINGS = 8, DEVMSG_TIMEOUT = 14, DEVMSG_ADVANCE = 16 };
-
 // A setting switched by a letter: upper case sets 1 (message on), lower
 // case sets 0 (message off).
 struct Switch {

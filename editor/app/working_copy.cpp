@@ -338,7 +338,7 @@ FILE* open_or_create(const char* name, int create) {
 
 int open_document() {
   static char line[2 * NAME_CAP];
-  device_message(4);
+  device_message(DEVMSG_OPEN_NAME);
   show_message(MSG_OPEN_ASK);
   int n = read_console_line(line, sizeof line);
   if (n <= 0) return 1;

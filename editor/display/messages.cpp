@@ -250,7 +250,7 @@ void show_help() {
     }
   }
   device_help(1);
-  device_message(11);
+  device_message(DEVMSG_DONE);
   show_message(MSG_HELP_END);
   flush_any_key(1);
   clear_lines(4, 22);
@@ -280,7 +280,7 @@ void device_help(int interactive) {
     if (section != mode) continue;
     seen_in_circle = 1;
     std::memcpy(device_text, line, std::strlen(line) + 1);
-    device_message(0);
+    device_message(DEVMSG_TEXT);
     if (!interactive) break;
     uint8_t key = get_any_key();
     if (key == 0 && ext_key == SCAN_UP) {

@@ -95,6 +95,35 @@ void show_help();
 // first line, Down to the next, any other key stops.
 void device_help(int interactive);
 
+// The device's numbered messages in zodi.kgs (the kit's zodi.kgs.txt lists
+// them with their meaning); DEVMSG_TEXT shows the cells in device_text.
+enum DeviceMessage : int {
+  DEVMSG_TEXT = 0,
+  DEVMSG_END = 1,             // the editor ends, the display is let go
+  DEVMSG_SAVE_ASK = 2,        // the question at the end
+  DEVMSG_SAVED = 3,           // saved at the end
+  DEVMSG_OPEN_NAME = 4,       // the name of another document
+  DEVMSG_INSERT_PAGE = 5,
+  DEVMSG_WRITE_PAGES = 6,
+  DEVMSG_SPLIT_PAGE = 7,
+  DEVMSG_SETTINGS = 8,
+  DEVMSG_FILE_MENU = 9,
+  DEVMSG_CANCELLED = 10,
+  DEVMSG_DONE = 11,           // the end of help and of a file-menu command
+  DEVMSG_PAGE_FORMAT = 12,
+  DEVMSG_PAGE_NUMBERS = 13,
+  DEVMSG_TIMEOUT = 14,        // the chord time-out was set
+  DEVMSG_TIMEOUT_MEASURE = 15,
+  DEVMSG_ADVANCE = 16,
+  DEVMSG_COMMANDS = 17,
+  DEVMSG_COPY = 18,
+  DEVMSG_DIRECTORY = 19,
+  DEVMSG_GO_TO_PAGE = 20,
+  DEVMSG_REPORT = 21,
+  DEVMSG_NUMBER_ON_FIRST_LINE = 22,
+  DEVMSG_BLANKS_REMOVED = 23,
+};
+
 // Device message n (n >= 1) followed by device_param, or with n = 0 the cells
 // already in device_text; device_param is emptied in every case.
 void device_message(int n);

@@ -59,7 +59,7 @@ static void device_position_report() {
   std::snprintf(device_param, DEVICE_TEXT_CAP, " P%dL%dC%d", page_no + 1, line_no + 1, cursor_col + 1);
   (void)append_cells(device_text, DEVICE_TEXT_CAP, device_param);
   device_param[0] = '\0';
-  device_message(0);
+  device_message(DEVMSG_TEXT);
   device_param[0] = '\0';
 }
 

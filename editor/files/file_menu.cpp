@@ -76,7 +76,7 @@ int scratch_for_output() {
 // ---- after the page-range commands -------------------------------------
 
 void after_page_command() {
-  if (cancel_count == 0) device_message(11);
+  if (cancel_count == 0) device_message(DEVMSG_DONE);
   cancel_count = 0;
   show_message(MSG_PAGES_ANY_KEY);
   get_any_key();
@@ -87,7 +87,7 @@ void after_page_command() {
 // ---- C and D --------------------------------------------------------------
 
 void prepare_copy() {
-  device_message(18);
+  device_message(DEVMSG_COPY);
   show_formatted(MSG_COPY_ASK, document_name);
   show_message(MSG_COPY_SECOND_LINE);
   char destination[NAME_CAP];
@@ -97,7 +97,7 @@ void prepare_copy() {
 }
 
 void prepare_dir() {
-  device_message(19);
+  device_message(DEVMSG_DIRECTORY);
   menu_command.kind = MENU_RUN_DIR;
   menu_command.argument[0] = '\0';
 }
@@ -108,7 +108,7 @@ void show_page_format(int message) {
   std::snprintf(device_param, DEVICE_TEXT_CAP, " #%02d%02d", settings.cells_per_line,
                 settings.lines_per_page);
   braille_number(device_param);
-  device_message(12);
+  device_message(DEVMSG_PAGE_FORMAT);
   show_formatted(message, static_cast<int>(settings.cells_per_line),
                  static_cast<int>(settings.lines_per_page));
 }
@@ -139,7 +139,7 @@ void page_format() {
 // ---- M ----------------------------------------------------------------------
 
 void goto_page() {
-  device_message(20);
+  device_message(DEVMSG_GO_TO_PAGE);
   show_message(MSG_GOTO_PAGE_ASK);
   int32_t current = page_no + 1;
   char line[TYPED_NUMBER_CAP];
@@ -158,7 +158,7 @@ void goto_page() {
 int numbering_allowed() {
   if (line_no != 0) {
     show_message(MSG_NUMBER_FIRST_LINE_ONLY);
-    device_message(22);
+    device_message(DEVMSG_NUMBER_ON_FIRST_LINE);
     return 0;
   }
   if (read_only) {
@@ -169,7 +169,7 @@ int numbering_allowed() {
 }
 
 void number_pages() {
-  device_message(13);
+  device_message(DEVMSG_PAGE_NUMBERS);
   show_message(MSG_NUMBER_FROM_ASK);
   char line[TYPED_NUMBER_CAP];
   if (read_typed(line, sizeof line) < 0) return;  // input has ended: number nothing
@@ -191,7 +191,7 @@ void number_pages() {
   int32_t first = n;
   std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d", static_cast<int>(n));
   braille_number(device_param);
-  device_message(13);
+  device_message(DEVMSG_PAGE_NUMBERS);
   int digits = std::strchr(line, 'Z') != nullptr || std::strchr(line, 'z') != nullptr;
 
   int32_t start = line_start;
@@ -221,7 +221,7 @@ void number_pages() {
       std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d--#%d", static_cast<int>(first),
                     static_cast<int>(last));
       braille_number(device_param);
-      device_message(13);
+      device_message(DEVMSG_PAGE_NUMBERS);
     }
     show_formatted(MSG_NUMBERED_TO, static_cast<int>(last));
   } else {
@@ -245,7 +245,7 @@ void print_over_long_page(int32_t page, void* context) {
 }
 
 void document_report() {
-  device_message(21);
+  device_message(DEVMSG_REPORT);
   show_formatted(MSG_REPORT, document_name, static_cast<int>(settings.cells_per_line),
                  static_cast<int>(settings.lines_per_page), document_page_count());
   FILE* in = open_document_stream();
@@ -286,7 +286,7 @@ void remove_blanks() {
     show_formatted(MSG_BLANKS_REMOVED, static_cast<long>(count));
     std::snprintf(device_param, DEVICE_TEXT_CAP, "#%ld[", static_cast<long>(count));
     braille_number(device_param);
-    device_message(23);
+    device_message(DEVMSG_BLANKS_REMOVED);
     if (count > 0 && report_change(replace_with_file(BODY_START, document_length(), scratch_file, BODY_START)) == 0) {
       end_change_history();
     }
@@ -392,7 +392,7 @@ int run_key(int key) {
       return 0;
     case ' ':
       show_message(MSG_MENU_COMMANDS);
-      device_message(17);
+      device_message(DEVMSG_COMMANDS);
       wait_before_prompt();
       return 0;
     case '<':
@@ -461,7 +461,7 @@ void run_menu_command() {
 }  // namespace
 
 void file_menu() {
-  device_message(9);
+  device_message(DEVMSG_FILE_MENU);
   show_message(MSG_FILES_TITLE);
   while (ProgramMode == MODE_FILES && help_request == 0) {
     clear_lines(3, 22);
@@ -478,7 +478,7 @@ void file_menu() {
     if (run_key(key) && mode == MODE_FILES) ProgramMode = MODE_EDIT;
     if (ProgramMode == MODE_FILES && help_request == 0) {
       if (menu_command.kind == MENU_RUN_NONE) {
-        device_message(9);
+        device_message(DEVMSG_FILE_MENU);
       } else {
         run_menu_command();
       }

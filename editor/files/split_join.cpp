@@ -43,7 +43,7 @@ void set_device_pages(int32_t first, int32_t last) {
 int cancel_command() {
   device_param[0] = '\0';
   ++cancel_count;
-  device_message(10);
+  device_message(DEVMSG_CANCELLED);
   show_message(MSG_CANCELLED);
   return PAGES_CANCELLED;
 }
@@ -289,7 +289,7 @@ void split_document() {
     cancel_command();
     return;
   }
-  device_message(7);
+  device_message(DEVMSG_SPLIT_PAGE);
   int32_t split_page = 0;
   if (prompt_page(MSG_SPLIT_PAGE_ASK, &split_page) < 0) {
     cancel_command();
@@ -305,7 +305,7 @@ void split_document() {
     cancel_command();
     return;
   }
-  device_message(7);
+  device_message(DEVMSG_SPLIT_PAGE);
   FileReplacement out;
   if (prompt_output_name(MSG_SPLIT_NAME_ASK, MSG_SPLIT_NAME_IS, &out) != PAGES_DONE) return;
 
