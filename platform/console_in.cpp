@@ -383,7 +383,15 @@ int console_wait(int timeout_ms) {
     // The idle work may shorten the wait; the wait goes on after it until
     // the time-out.
     int left = deadline < 0 ? -1 : static_cast<int>(deadline - clock_milliseconds());
-    if (deadline >= 0 && left <= 0) return 0;
+    if (deadline >= 0 && left <= 0) {
+      // Out of time, but keys already typed (and not yet read) are waiting
+      // keys too: callers skip their idle work between keys typed ahead.
+      if (wait_input(0)) {
+        read_available();
+        fill_queue();
+      }
+      return queued() > 0 || con.ended || stop_flag;
+    }
     int wait = run_idle(left);
     woken = 0;
     if (wait_input(wait)) {
