@@ -150,7 +150,7 @@ int send_cell_text(char* text, int capacity) {
   return queue_whole(true, bytes, packet_bytes(&packet, n, bytes));
 }
 
-void refresh_braille(int16_t col) {
+void refresh_braille(int32_t col) {
   if (settings.device_on == 0 || !width_usable()) return;
   int w = settings.display_width;
   if (col < 0) col = 0;

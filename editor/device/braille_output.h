@@ -83,7 +83,7 @@ int send_cell_text(char* text, int capacity);
 // the cursor position within that window. Nothing while device_on is 0, and
 // nothing while display_width is outside 1..DISPLAY_WIDTH_MAX (no window
 // can be formed).
-void refresh_braille(int16_t col);
+void refresh_braille(int32_t col);
 
 // Puts the byte sink back to the serial port (for tests).
 void reset_braille_output();

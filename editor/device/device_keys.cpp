@@ -106,7 +106,7 @@ DeviceKeyAction translate_function(DeviceEvent e, int col, int cells, int width)
   if (cells < width) return a;
   if (e.extra == DEVICE_FN_PAN_LEFT || e.extra == DEVICE_FN_PAN_LEFT2) col -= width;
   if (e.extra == DEVICE_FN_PAN_RIGHT || e.extra == DEVICE_FN_PAN_RIGHT2) col += width;
-  a.cursor_col = static_cast<int16_t>(clamp(col, 0, cells));
+  a.cursor_col = clamp(col, 0, cells);
   a.redisplay = true;
   return a;
 }
@@ -176,7 +176,7 @@ DeviceKeyAction translate_routing(DeviceEvent e, int col, int cells, int width) 
   DeviceKeyAction a = no_action();
   if (e.code == 0) return a;
   int window_start = width > 0 ? (col / width) * width : 0;
-  a.cursor_col = static_cast<int16_t>(clamp(window_start + e.code - 1, 0, cells));
+  a.cursor_col = clamp(window_start + e.code - 1, 0, cells);
   a.redisplay = true;
   return a;
 }
@@ -243,7 +243,7 @@ DeviceKeyAction device_read_key() {
 uint8_t apply_device_key(const DeviceKeyAction& a) {
   ext_key = a.ext_key;
   if (!a.taken) return a.character;
-  line_cells = static_cast<int16_t>(count_cells(line_buffer));
+  line_cells = count_cells(line_buffer);
   if (a.mode != DEVKEY_KEEP) ProgramMode = a.mode;
   if (a.toggle_insert) settings.insert_mode = settings.insert_mode ? 0 : 1;
   if (a.cursor_col != DEVKEY_KEEP) cursor_col = a.cursor_col;

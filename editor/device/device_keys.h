@@ -76,7 +76,7 @@ struct DeviceKeyAction {
   uint8_t ext_key;      // scan code, 0 for none
   int16_t mode;         // new ProgramMode, or DEVKEY_KEEP
   uint8_t chord;        // device_chord: dots 1 to 6 as a DotByte
-  int16_t cursor_col;   // new cursor_col, or DEVKEY_KEEP
+  int32_t cursor_col;   // new cursor_col, or DEVKEY_KEEP (a line may be far longer than 32,767 cells)
   bool redisplay;       // refresh_braille with the (new) cursor_col
   bool toggle_insert;   // insert_mode toggles between 0 and 1, as the PC's Ins
   bool taken;           // a key packet was taken (device_read_key)

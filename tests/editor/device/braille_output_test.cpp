@@ -89,6 +89,23 @@ TEST_F(BrailleOutput, WindowHoldingTheCursorIsPaddedWithBlankCells) {
   EXPECT_EQ(device_bytes(), cat({cells_header(40), repeat(0x01, 40), cursor_packet(39, 0x88)}));
 }
 
+// A line far longer than typing makes (other programs write such lines):
+// the window is the one that holds the cursor, however far along it is.
+TEST_F(BrailleOutput, WindowFarAlongAVeryLongLine) {
+  std::string line;
+  for (int i = 0; i < 40000; i++) line += "A ";
+  for (int i = 0; i < 10; i++) line += "B ";
+  line += "\r\n";
+  ASSERT_TRUE(line_buffer_room(static_cast<int64_t>(line.size())));
+  std::memcpy(line_buffer, line.c_str(), line.size() + 1);
+  line_cells = count_cells(line_buffer);
+  settings.cells_per_line = 99;
+  cursor_col = 40005;
+  refresh_braille(cursor_col);
+  EXPECT_EQ(device_bytes(), cat({cells_header(40), repeat(0x06, 10), repeat(0x00, 30), cursor_packet(5, 0x11),
+                                 cursor_packet(5, 0xFF)}));
+}
+
 TEST_F(BrailleOutput, CursorAtTheLineWidthSendsASecondPacketWithAllDots) {
   std::string line;
   for (int i = 0; i < 32; i++) line += "A ";

@@ -81,6 +81,7 @@ void set_line(int cells) {
   std::string s;
   for (int i = 0; i < cells; ++i) s += "A ";
   s += "\r\n";
+  ASSERT_TRUE(line_buffer_room(static_cast<int64_t>(s.size())));
   std::strcpy(line_buffer, s.c_str());
 }
 
@@ -240,12 +241,16 @@ TEST_F(DeviceKeys, PacketThatStopsShortIsDroppedAndTheNextOneRead) {
   EXPECT_EQ(ext_key, 0x50);
 }
 
+// Lines of any length (other programs write lines far longer than typing
+// may make them).
 TEST_F(DeviceKeys, SetsLineCellsFromTheLine) {
-  set_line(7);
-  line_cells = 0;
-  arrive(key_packet(3, 1, 0));
-  apply_device_key(device_read_key());
-  EXPECT_EQ(line_cells, 7);
+  for (int cells : {7, 40000}) {
+    set_line(cells);
+    line_cells = 0;
+    arrive(key_packet(3, 1, 0));
+    apply_device_key(device_read_key());
+    EXPECT_EQ(line_cells, cells);
+  }
 }
 
 TEST_F(DeviceKeys, PanningOnAShortLineDoesNothing) {
@@ -285,6 +290,20 @@ TEST_F(DeviceKeys, PanningOnALongLine) {
   }
 }
 
+TEST_F(DeviceKeys, PanningFarAlongAVeryLongLine) {
+  set_line(40000);
+  cursor_col = 39990;
+  arrive(key_packet(0, 0, 1));
+  apply_device_key(device_read_key());
+  EXPECT_EQ(cursor_col, 39950);
+  arrive(key_packet(0, 0, 8));
+  apply_device_key(device_read_key());
+  EXPECT_EQ(cursor_col, 39990);
+  arrive(key_packet(0, 0, 2));
+  apply_device_key(device_read_key());
+  EXPECT_EQ(cursor_col, 40000);
+}
+
 TEST_F(DeviceKeys, PanOnALineAsLongAsTheDisplay) {
   set_line(40);
   cursor_col = 3;
@@ -306,10 +325,12 @@ TEST_F(DeviceKeys, Routing) {
       {60, 45, 3, 42},   // second window shown (cells 40 to 59)
       {60, 45, 30, 60},  // past the end of the second window's cells
       {60, 10, 40, 39},
+      {40000, 35010, 5, 35004},    // far along a line longer than typing makes
+      {100000, 99990, 40, 99999},
   };
   for (const Case& c : cases) {
     set_line(c.cells);
-    cursor_col = static_cast<int16_t>(c.col);
+    cursor_col = c.col;
     sent.clear();
     arrive(key_packet(4, c.key, 0));
     EXPECT_EQ(apply_device_key(device_read_key()), 0);
