@@ -5,18 +5,20 @@
 //
 // Every file made here is created exclusively (never over an existing
 // file), never through a symbolic link, and with the mode the caller gives;
-// a path that names a link or anything but a regular file is refused.
+// a path that names a link, a file with other hard links or anything but a
+// regular file is refused.
 // A replacement is written to a new file beside its target under an
 // unpredictable name, forced to the disk, renamed over the target in one
 // step, and the folder is forced to the disk after the rename, so that a
 // crash leaves either the old file or the new one.
 //
-// Every system call that opens, writes, cuts, forces, renames or removes
-// goes through a replaceable table (DurableSystem), so that tests can fail
-// the Nth call and see that nothing was left half done.
+// Every file call goes through the file seam (platform/file_calls), so
+// that the fault injector can fail or crash at the Nth call of a journal
+// or a fold as at any other file call, and see that nothing was left half
+// done.
 //
-// State: the system-call table; nothing else beyond the descriptors in the
-// records the caller holds. Calls: POSIX only.
+// State: none beyond the descriptors in the records the caller holds.
+// Calls: the file seam (file_calls, file_beside), flock.
 #pragma once
 
 #include <cstdint>
@@ -62,21 +64,6 @@ struct DurableStamp {
 };
 // Follows links (the document may be one). DURABLE_OK, DURABLE_MISSING or DURABLE_FAILED.
 [[nodiscard]] int durable_stamp(const char* path, DurableStamp* out);
-
-// The system calls, replaceable for tests (durable_system_set with nullptr
-// puts the real ones back).
-struct DurableSystem {
-  int (*open)(const char* path, int flags, int mode);
-  int (*mkostemps)(char* name, int suffix_length, int flags);
-  long (*pwrite)(int fd, const void* bytes, unsigned long n, long at);
-  int (*ftruncate)(int fd, long length);
-  int (*fsync)(int fd);
-  int (*fdatasync)(int fd);
-  int (*rename)(const char* from, const char* to);
-  int (*unlink)(const char* path);
-};
-const DurableSystem* durable_system_real();
-void durable_system_set(const DurableSystem* system);
 
 // A replacement being written.
 struct DurableReplacement {

@@ -178,8 +178,10 @@ void loop(Command c, Kind kind) {
             << "working copy: " << describe(o.work, kDocument, new_work);
         if (o.done) {
           EXPECT_TRUE(o.out == new_out) << "\"done\", but the new document is " << describe(o.out, kEarlier, new_out);
-          EXPECT_TRUE(o.work == new_work) << "\"done\", but the working copy is "
-                                          << describe(o.work, kDocument, new_work);
+          // Killed after "done" (while it waits for a key, say), the editor
+          // never reached the end, which brings the page count up to date.
+          bool whole = kind == Kind::kCrash ? same_but_the_count(o.work, new_work) : o.work == new_work;
+          EXPECT_TRUE(whole) << "\"done\", but the working copy is " << describe(o.work, kDocument, new_work);
         }
         if (o.cancelled && c != Command::kWrite) {
           EXPECT_TRUE(o.work == kDocument) << "\"nothing changed\", but the working copy changed";

@@ -13,6 +13,7 @@
 
 #include "editor/document/document_store.h"
 #include "platform/durable_file.h"
+#include "platform/file_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,41 +37,23 @@ DocumentIdentity identity(const std::string& name, int64_t size) {
   return id;
 }
 
-// System calls that go through until `allowed` of them have been made; every
-// later one fails without doing anything, as if the program had stopped.
-int allowed = 0;
-bool spend() {
-  if (allowed <= 0) {
-    errno = EIO;
-    return false;
+// The fault injector at the file seam: from the Nth call on every call
+// fails without doing anything, as if the program had stopped there
+// (FAULT_FAIL_FROM), or the Nth call alone fails, a full disk that clears
+// (FAULT_FAIL).
+struct Faults {
+  Faults(long nth, int kind) {
+    file_faults_install();
+    file_faults_arm(nth, kind);
   }
-  --allowed;
-  return true;
-}
-const DurableSystem* real() { return durable_system_real(); }
-const DurableSystem kCrashing = {
-    [](const char* p, int f, int m) { return spend() ? real()->open(p, f, m) : -1; },
-    [](char* n, int l, int f) { return spend() ? real()->mkostemps(n, l, f) : -1; },
-    [](int fd, const void* b, unsigned long n, long at) { return spend() ? real()->pwrite(fd, b, n, at) : -1L; },
-    [](int fd, long l) { return spend() ? real()->ftruncate(fd, l) : -1; },
-    [](int fd) { return spend() ? real()->fsync(fd) : -1; },
-    [](int fd) { return spend() ? real()->fdatasync(fd) : -1; },
-    [](const char* a, const char* b) { return spend() ? real()->rename(a, b) : -1; },
-    [](const char* p) { return spend() ? real()->unlink(p) : -1; },
-};
-
-// One failing call, then the disk works again (a full disk that clears).
-int fail_at = -1;
-bool fails_once() { return fail_at-- == 0 ? (errno = ENOSPC, true) : false; }
-const DurableSystem kFullOnce = {
-    [](const char* p, int f, int m) { return fails_once() ? -1 : real()->open(p, f, m); },
-    [](char* n, int l, int f) { return fails_once() ? -1 : real()->mkostemps(n, l, f); },
-    [](int fd, const void* b, unsigned long n, long at) { return fails_once() ? -1L : real()->pwrite(fd, b, n, at); },
-    [](int fd, long l) { return fails_once() ? -1 : real()->ftruncate(fd, l); },
-    [](int fd) { return fails_once() ? -1 : real()->fsync(fd); },
-    [](int fd) { return fails_once() ? -1 : real()->fdatasync(fd); },
-    [](const char* a, const char* b) { return fails_once() ? -1 : real()->rename(a, b); },
-    [](const char* p) { return fails_once() ? -1 : real()->unlink(p); },
+  ~Faults() { end(); }
+  // Whether the armed call was reached.
+  bool end() {
+    bool fired = file_faults_fired() != 0;
+    file_faults_disarm();
+    file_faults_remove();
+    return fired;
+  }
 };
 
 // An editor's store with its journal in a folder.
@@ -261,7 +244,7 @@ TEST(EditJournal, TheDocumentsIdentityAfterASaveIsTheOneResumed) {
 // before or the one after it, of the session's own document.
 template <typename Prepare, typename Operation>
 void crash_at_every_call(const char* what, Prepare prepare, Operation operation) {
-  for (int n = 0;; ++n) {
+  for (int n = 1;; ++n) {
     zodi_test::TempDir dir;
     std::string before, after;
     bool finished = false;
@@ -270,11 +253,9 @@ void crash_at_every_call(const char* what, Prepare prepare, Operation operation)
       ASSERT_EQ(a.take(), JOURNAL_OK);
       prepare(a);
       before = whole(a.s);
-      allowed = n;
-      durable_system_set(&kCrashing);
+      Faults faults(n, FAULT_FAIL_FROM);
       operation(a);
-      finished = allowed > 0;  // calls were left over: the operation ran whole
-      durable_system_set(nullptr);
+      finished = !faults.end();  // the Nth call was never reached: the operation ran whole
       after = whole(a.s);
     }
     Resumed r = resume_in(dir);
@@ -286,7 +267,7 @@ void crash_at_every_call(const char* what, Prepare prepare, Operation operation)
       EXPECT_EQ(r.bytes, after) << what;
       return;
     }
-    ASSERT_LT(n, 100) << what;
+    ASSERT_LT(n, 200) << what;
   }
 }
 
@@ -312,7 +293,7 @@ TEST(EditJournal, ACrashAtAnyCallLeavesTheDocumentBeforeOrAfter) {
 // call leaves the old session whole, or the new one, or a pair a resume
 // refuses; never one document's name with the other's bytes.
 TEST(EditJournal, ACrashWhileStartingAnotherDocumentNeverMixesTheTwo) {
-  for (int n = 0;; ++n) {
+  for (int n = 1;; ++n) {
     zodi_test::TempDir dir;
     std::string old_bytes;
     bool finished = false;
@@ -327,12 +308,10 @@ TEST(EditJournal, ACrashWhileStartingAnotherDocumentNeverMixesTheTwo) {
       std::string other = kHeader + "X Y ";
       ASSERT_EQ(store_load_bytes(&load, other.data(), static_cast<int64_t>(other.size())), STORE_OK);
       ASSERT_EQ(store_load_end(&load, 18, nullptr), STORE_OK);
-      allowed = n;
-      durable_system_set(&kCrashing);
+      Faults faults(n, FAULT_FAIL_FROM);
       DocumentIdentity id = identity("other.zdi", 68);
       (void)journal_start(&a.journal, a.s.header, &a.s.body, &id);
-      finished = allowed > 0;
-      durable_system_set(nullptr);
+      finished = !faults.end();
     }
     Resumed r = resume_in(dir);
     if (r.kind == RESUME_JOURNAL) {
@@ -345,7 +324,7 @@ TEST(EditJournal, ACrashWhileStartingAnotherDocumentNeverMixesTheTwo) {
       EXPECT_EQ(r.name, "other.zdi");
       break;
     }
-    ASSERT_LT(n, 100);
+    ASSERT_LT(n, 200);
   }
 }
 
@@ -353,23 +332,23 @@ TEST(EditJournal, ACrashWhileStartingAnotherDocumentNeverMixesTheTwo) {
 // stands in memory, the failure is reported, and once the disk has room a
 // fold puts everything on disk.
 TEST(EditJournal, AFullDiskLosesNothing) {
-  for (int n = 0; n < 12; ++n) {
+  for (int n = 1;; ++n) {
     zodi_test::TempDir dir;
     std::string expected;
+    bool reached = false;
     {
       Session a(dir);
       ASSERT_EQ(a.take(), JOURNAL_OK);
       ASSERT_EQ(a.start(kHeader + "A ", identity("book.zdi", 66)), JOURNAL_OK);
-      fail_at = n;
-      durable_system_set(&kFullOnce);
+      Faults faults(n, FAULT_FAIL);
       int failures = 0;
       for (int i = 0; i < 4; ++i) failures += a.type("B ") == STORE_UNLOGGED;
       failures += a.fold() != JOURNAL_OK;
       for (int i = 0; i < 2; ++i) failures += a.type("C ") == STORE_UNLOGGED;
-      durable_system_set(nullptr);
+      reached = faults.end();
       // Reported only when a call failed (a folder that could not be forced
       // after a rename is the one failure that changes nothing to report).
-      EXPECT_TRUE(failures == 0 || fail_at < 0) << n;
+      EXPECT_TRUE(failures == 0 || reached) << n;
       ASSERT_EQ(a.fold(), JOURNAL_OK) << n;
       expected = whole(a.s);
       EXPECT_EQ(expected, kHeader + "B B B B C C A ");
@@ -377,6 +356,8 @@ TEST(EditJournal, AFullDiskLosesNothing) {
     Resumed r = resume_in(dir);
     EXPECT_EQ(r.kind, RESUME_JOURNAL) << n;
     EXPECT_EQ(r.bytes, expected) << n;
+    if (!reached) break;
+    ASSERT_LT(n, 200);
   }
 }
 
@@ -391,6 +372,17 @@ TEST(EditJournal, LinksAreNeverFollowed) {
   Session a(dir);
   ASSERT_EQ(a.take(), JOURNAL_OK);
   EXPECT_EQ(a.start(kHeader + "A ", identity("book.zdi", 66)), JOURNAL_REFUSED);
+  EXPECT_EQ(read_file(dir.file("target")), "keep");
+}
+
+// The journal is written in place and cut back: a name that is a second
+// hard link to another file would reach into that file.
+TEST(EditJournal, AJournalWithOtherHardLinksIsRefused) {
+  zodi_test::TempDir dir;
+  ASSERT_TRUE(write_file(dir.file("target"), "keep"));
+  ASSERT_EQ(link(dir.file("target").c_str(), dir.file("zodi.jnl").c_str()), 0);
+  EditJournal j;
+  EXPECT_EQ(journal_open(&j, dir.file("zodi.jnl").c_str(), dir.file("zodi.zdj").c_str(), 0600), JOURNAL_REFUSED);
   EXPECT_EQ(read_file(dir.file("target")), "keep");
 }
 
