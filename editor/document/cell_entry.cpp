@@ -10,6 +10,7 @@
 #include "editor/display/line_display.h"
 #include "editor/display/messages.h"
 #include "editor/display/screen_writer.h"
+#include "editor/document/line_edit.h"
 #include "editor/document/position.h"
 #include "editor/document/status_line.h"
 #include "editor/ground/configuration.h"
@@ -176,6 +177,7 @@ static int do_command(uint8_t command) {
 
 static void command_loop() {
   for (;;) {
+    check_between_commands(true);
     uint8_t command = read_cell();
     if (device_event.group == DEVICE_GROUP_ROUTING) {
       keep_column();

@@ -2,6 +2,7 @@
 #include "editor/document/line_edit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/display/cell_forms.h"
@@ -12,6 +13,7 @@
 #include "editor/document/status_line.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
+#include "platform/console_in.h"
 
 void reset_line_edit() {}
 
@@ -258,4 +260,16 @@ int cell_entry_check() {
   if (cursor_col < 0 || cursor_col > line_cells) return 4;
   if (static_cast<int>(strnlen(search_pattern, SEARCH_PATTERN_CAP)) > 2 * PATTERN_CELL_CAP) return 5;
   return 0;
+}
+
+void check_between_commands(bool in_cell_entry) {
+#ifdef ZODI_CHECK_INVARIANTS
+  int code = in_cell_entry ? cell_entry_check() : position_check();
+  if (code == 0) return;
+  console_in_restore();
+  std::fprintf(stderr, "zodi: %s: invariant %d broken\n", in_cell_entry ? "cell entry" : "main screen", code);
+  std::abort();
+#else
+  (void)in_cell_entry;
+#endif
 }

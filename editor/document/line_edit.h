@@ -15,7 +15,9 @@
 // Calls: the shared editor state (read_only, search_pattern), configuration,
 // messages, the position model, the current line, the per-cell forms
 // (cell_to_text), the status line (message_pending), the chord machine
-// (entered_cell, pending_break) and the edit screens' helpers.
+// (entered_cell, pending_break), the edit screens' helpers, and in the
+// checked builds the console (the terminal restored before a broken
+// invariant stops the program).
 #pragma once
 
 #include <cstdint>
@@ -67,3 +69,10 @@ void move_line_up();
 // Tests the invariants above (for tests): 0 when they hold, else the
 // number of the first that fails.
 int cell_entry_check();
+
+// Between two commands of an edit screen: in a build that checks its
+// invariants (the sanitizer and fuzzing builds) the position's, or cell
+// entry's when in_cell_entry, are tested, and a broken one ends the program
+// at once with its code on standard error, before a wrong byte can reach
+// the document; in other builds nothing.
+void check_between_commands(bool in_cell_entry);

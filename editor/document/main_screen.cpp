@@ -370,6 +370,7 @@ void main_edit_screen() {
   while (step != STEP_LEAVE) {
     if (step == STEP_READ_LINE) read_the_line();
     if (step == STEP_READ_LINE || step == STEP_SHOW_CURSOR) show_the_cursor();
+    check_between_commands(false);
     step = one_command();
   }
   set_column(cursor_col);
