@@ -1,6 +1,8 @@
 // One run of the editor for end-to-end tests (see editor_session.h).
 #include "tests/support/editor_session.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace zodi_test {
@@ -15,6 +17,7 @@ bool EditorSession::start(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {
   RunOptions o;
   o.program = program_.empty() ? kit_program("zodi") : program_;
+  if (uid_ >= 0) o.program = program_for_user(o.program);
   o.args = args;
   o.env = env;
   o.env["ZODI_BASE"] = folder_.base();
@@ -23,6 +26,18 @@ bool EditorSession::start(const std::vector<std::string>& args,
   o.uid = uid_;
   o.gid = gid_;
   return run_.start(o);
+}
+
+// A copy of the program in a folder every user may enter (the kit's data
+// come from ZODI_BASE, so the program may stand anywhere).
+std::string EditorSession::program_for_user(const std::string& program) {
+  program_copy_ = std::make_unique<TempDir>();
+  std::string copy = program_copy_->file("zodi");
+  if (!write_file(copy, read_file(program)) || chmod(copy.c_str(), 0755) != 0 ||
+      chmod(program_copy_->path().c_str(), 0755) != 0) {
+    std::fprintf(stderr, "--- could not copy %s for another user\n", program.c_str());
+  }
+  return copy;
 }
 
 bool EditorSession::wait_for(const std::string& text, int timeout_ms) {

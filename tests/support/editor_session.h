@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ class EditorSession {
   // tests); empty: the kit's.
   void use_program(const std::string& path) { program_ = path; }
 
-  // Runs the editor as this user and group (a test run as root).
+  // Runs the editor as this user and group (a test run as root). The
+  // program is run from a copy that user can reach: the build may lie
+  // below a folder only its owner may enter.
   void run_as(int uid, int gid) {
     uid_ = uid;
     gid_ = gid;
@@ -59,6 +62,9 @@ class EditorSession {
   int ambiguous_width_ = 1;
   std::string program_;
   int uid_ = -1, gid_ = -1;
+  std::unique_ptr<TempDir> program_copy_;  // for run_as
+
+  std::string program_for_user(const std::string& program);
 };
 
 }  // namespace zodi_test
