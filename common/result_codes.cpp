@@ -9,6 +9,7 @@ const char* result_name(int code) {
     case LOCK_FAILED: return "LOCK_FAILED";
     case COMMAND_FAILED: return "COMMAND_FAILED";
     case COMMAND_NOT_RUN: return "COMMAND_NOT_RUN";
+    case COMMAND_SAME_FILE: return "COMMAND_SAME_FILE";
     case PROG_PATH_TOO_LONG: return "PROG_PATH_TOO_LONG";
     case REPLACE_FAILED: return "REPLACE_FAILED";
     case DURABLE_BUSY: return "DURABLE_BUSY";

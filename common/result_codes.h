@@ -31,6 +31,7 @@ constexpr int LOCK_FAILED = -10;           // the file cannot be opened or locke
 constexpr int COMMAND_OK = 0;
 constexpr int COMMAND_FAILED = -11;        // the command (or COPY, DIR) ran and reported failure
 constexpr int COMMAND_NOT_RUN = -12;       // the interpreter could not be started
+constexpr int COMMAND_SAME_FILE = 14;      // COPY refused: the destination is the source itself
 
 constexpr int PROG_PATH_OK = 0;
 constexpr int PROG_PATH_TOO_LONG = -13;    // does not fit cap bytes with its NUL

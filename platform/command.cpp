@@ -43,7 +43,10 @@ bool is_directory(const char* path) {
 // Copies the bytes of one file to another, with the source's permissions;
 // the destination is replaced only by a whole copy.
 int copy_bytes(const char* from, const std::string& to) {
-  if (!file_is_regular(from)) return COMMAND_FAILED;
+  if (!file_is_regular(from)) {
+    if (errno == 0) errno = EINVAL;  // a folder or a device: no file to copy
+    return COMMAND_FAILED;
+  }
   FILE* in = dos_fopen(from, "rb");
   if (!in) return COMMAND_FAILED;
   FileReplacement r;
@@ -61,16 +64,22 @@ int copy_bytes(const char* from, const std::string& to) {
   return replace_commit(&r) == REPLACE_OK ? COMMAND_OK : COMMAND_FAILED;
 }
 
-void print_entry(const std::string& name, const struct stat& st) {
+// The entry DIR gives for a name.
+DirEntry entry_of(const char* name, const struct stat& st) {
+  DirEntry e{};
+  e.name = name;
+  e.is_folder = S_ISDIR(st.st_mode) ? 1 : 0;
+  e.size = e.is_folder ? 0 : static_cast<long long>(st.st_size);
   struct tm t;
-  localtime_r(&st.st_mtime, &t);
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%d  %H:%M", &t);
-  if (S_ISDIR(st.st_mode)) {
-    console_printf("%-24s %12s  %s\r\n", name.c_str(), "<DIR>", when);
-  } else {
-    console_printf("%-24s %12lld  %s\r\n", name.c_str(), static_cast<long long>(st.st_size), when);
+  if (localtime_r(&st.st_mtime, &t) == nullptr || std::strftime(e.when, sizeof e.when, "%Y-%m-%d %H:%M", &t) == 0) {
+    e.when[0] = '\0';
   }
+  return e;
+}
+
+// Copies text into a path field, cut to fit.
+void set_field(char* field, const std::string& text) {
+  std::snprintf(field, PLATFORM_PATH_CAP, "%s", text.c_str());
 }
 
 }  // namespace
@@ -93,28 +102,30 @@ int command_run(const char* line) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? COMMAND_OK : COMMAND_FAILED;
 }
 
-int command_copy(const char* source, const char* destination) {
+int command_copy(const char* source, const char* destination, CopyOutcome* outcome) {
   std::string to = destination;
   while (!to.empty() && to.back() == ' ') to.pop_back();
   size_t start = to.find_first_not_of(' ');
   to = start == std::string::npos ? "" : to.substr(start);
   if (to.empty()) to = ".";
   if (is_directory(to.c_str())) to += "/" + base_name(source);
+  set_field(outcome->destination, to);
+  outcome->error = 0;
   struct stat a, b;
   if (file_calls.stat(source, &a) == 0 && file_calls.stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
       a.st_ino == b.st_ino) {
-    console_printf("File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
-    return COMMAND_FAILED;
+    return COMMAND_SAME_FILE;
   }
+  errno = 0;
   if (copy_bytes(source, to) != COMMAND_OK) {
-    console_printf("Cannot copy %s to %s\r\n        0 file(s) copied\r\n", source, to.c_str());
+    outcome->error = errno != 0 ? errno : EIO;
     return COMMAND_FAILED;
   }
-  console_printf("        1 file(s) copied\r\n");
   return COMMAND_OK;
 }
 
-int command_dir(const char* name) {
+int command_dir(const char* name, void (*each)(const DirEntry* entry, void* context), void* context,
+                DirSummary* summary) {
   std::string path = name;
   std::string folder = ".", pattern = path;
   if (is_directory(path.c_str())) {
@@ -127,37 +138,40 @@ int command_dir(const char* name) {
       pattern = path.substr(slash + 1);
     }
   }
-  console_printf("\r\n Directory of %s\r\n\r\n", folder.c_str());
-  long files = 0;
-  long long bytes = 0;
+  // The folder by its whole name, as DOS named it above a listing.
+  char* whole = realpath(folder.c_str(), nullptr);
+  set_field(summary->folder, whole != nullptr ? std::string(whole) : folder);
+  std::free(whole);
+  summary->files = 0;
+  summary->bytes = 0;
   struct stat exact;
   // A name that exists is that file, even when it holds * ? or [.
   if (pattern != "*" && file_calls.stat(path.c_str(), &exact) == 0) {
-    print_entry(pattern, exact);
-    console_printf("%10ld file(s) %14lld bytes\r\n", 1L, static_cast<long long>(exact.st_size));
+    DirEntry e = entry_of(pattern.c_str(), exact);
+    each(&e, context);
+    if (!e.is_folder) {
+      summary->files = 1;
+      summary->bytes = e.size;
+    }
     return COMMAND_OK;
   }
   DIR* d = opendir(folder.c_str());
   if (d) {
-    while (struct dirent* e = readdir(d)) {
-      if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
-      std::string full = folder + "/" + e->d_name;
+    while (struct dirent* found = readdir(d)) {
+      if (fnmatch(pattern.c_str(), found->d_name, FNM_PERIOD) != 0) continue;
+      std::string full = folder + "/" + found->d_name;
       struct stat st;
       if (file_calls.stat(full.c_str(), &st) != 0) continue;
-      print_entry(e->d_name, st);
-      if (!S_ISDIR(st.st_mode)) {
-        ++files;
-        bytes += st.st_size;
+      DirEntry e = entry_of(found->d_name, st);
+      each(&e, context);
+      if (!e.is_folder) {
+        summary->files += 1;
+        summary->bytes += e.size;
       }
     }
     closedir(d);
   }
-  if (files == 0) {
-    console_printf("File not found\r\n");
-    return COMMAND_FAILED;
-  }
-  console_printf("%10ld file(s) %14lld bytes\r\n", files, bytes);
-  return COMMAND_OK;
+  return summary->files == 0 ? COMMAND_FAILED : COMMAND_OK;
 }
 
 namespace {

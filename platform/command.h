@@ -8,24 +8,53 @@
 //
 // State: none. Invariants: the terminal is out of raw mode while another
 // program runs, and back in it afterwards.
-// Calls: POSIX, platform/console_in (suspend, resume), platform/console_out,
-// platform/file and platform/file_replace (the copy).
+// Calls: POSIX, platform/console_in (suspend, resume), platform/console_out
+// (flushed before another program runs), platform/file and
+// platform/file_replace (the copy).
 #pragma once
 
 #include "common/result_codes.h"
+#include "platform/file.h"
 
 // Result codes: COMMAND_* in the one list (common/result_codes.h).
 
 // Runs line through the command interpreter and waits for it.
 int command_run(const char* line);
 
-// COPY source destination: destination is a file name, or a folder that
-// receives the file under its own name. Prints what DOS prints.
-int command_copy(const char* source, const char* destination);
+// What COPY wrote, for the caller to tell the user in its own words.
+struct CopyOutcome {
+  char destination[PLATFORM_PATH_CAP];  // the file written or refused (into a
+                                        // folder: under the source's name)
+  int error;                            // errno of a failure, else 0
+};
 
-// DIR name: lists the file (or the files that a name with * and ? matches,
-// or a folder's files) with sizes and dates, and a count.
-int command_dir(const char* name);
+// COPY source destination: destination is a file name (blanks around it
+// are no part of it; empty is the current folder), or a folder that
+// receives the file under its own name. The destination is replaced only
+// by a whole copy. COMMAND_OK, COMMAND_SAME_FILE (nothing done) or
+// COMMAND_FAILED (outcome->error says why; nothing changed). Prints nothing.
+int command_copy(const char* source, const char* destination, CopyOutcome* outcome);
+
+// One name that DIR lists.
+struct DirEntry {
+  const char* name;   // the name within its folder
+  int is_folder;
+  long long size;     // bytes (0 for a folder)
+  char when[24];      // its last change, "YYYY-MM-DD HH:MM" in local time
+};
+
+// What DIR found in all.
+struct DirSummary {
+  char folder[PLATFORM_PATH_CAP];  // the folder listed, by its whole name when it has one
+  long files;                      // files listed (folders are not counted)
+  long long bytes;                 // their bytes
+};
+
+// DIR name: calls each for the file (or each file that a name with * and ?
+// matches, or each name in a folder), in the folder's order. COMMAND_OK, or
+// COMMAND_FAILED when no file was found. Prints nothing.
+int command_dir(const char* name, void (*each)(const DirEntry* entry, void* context), void* context,
+                DirSummary* summary);
 
 // Runs a batch file as COMMAND.COM found and ran one: name in the current
 // directory, else in the directories of PATH in their order, read by the

@@ -43,8 +43,6 @@ struct SummaryLine {
   int off_message;
 };
 
-constexpr int16_t PROMPT_ROW = 23;
-
 // What came of a prompt.
 enum Typed { TYPED_EMPTY, TYPED_TEXT, TYPED_CANCELLED };
 
@@ -53,17 +51,12 @@ enum Typed { TYPED_EMPTY, TYPED_TEXT, TYPED_CANCELLED };
 // 24 says what became of it. Esc (or F2 to F8) cancels: MSG_CANCELLED, and
 // the setting stays as it was.
 Typed read_typed_line(char* line) {
-  int n = read_console_line(line, SETTINGS_LINE_CAP);
-  clear_lines(PROMPT_ROW, PROMPT_ROW);
+  int n = read_answer(line, SETTINGS_LINE_CAP);
   if (n == LINE_CANCELLED) {
-    line[0] = '\0';
     show_message(MSG_CANCELLED);
     return TYPED_CANCELLED;
   }
-  if (n <= 0) {
-    line[0] = '\0';
-    return TYPED_EMPTY;
-  }
+  if (n <= 0) return TYPED_EMPTY;
   return TYPED_TEXT;
 }
 

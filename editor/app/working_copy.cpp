@@ -340,7 +340,7 @@ int open_document() {
   static char line[2 * NAME_CAP];
   device_message(DEVMSG_OPEN_NAME);
   show_message(MSG_OPEN_ASK);
-  int n = read_console_line(line, sizeof line);
+  int n = read_answer(line, sizeof line);
   if (n <= 0) return 1;
   char* option = std::strchr(line, ' ');
   if (option) *option++ = '\0';

@@ -228,6 +228,20 @@ void clear_lines(int first, int last) {
   console_printf("\x1b[%d;1H", first);
 }
 
+int read_answer(char* out, int cap) {
+  int n = read_console_line(out, cap);
+  clear_lines(LINE_PROMPT_ROW, LINE_PROMPT_ROW);
+  if (n < 0) out[0] = '\0';
+  return n;
+}
+
+uint8_t wait_for_key(int n) {
+  show_message(n);
+  uint8_t key = get_any_key();
+  clear_lines(KEY_PROMPT_ROW, KEY_PROMPT_ROW);
+  return key;
+}
+
 void show_help() {
   int mode = ProgramMode;
   if (mode > 0) {

@@ -16,8 +16,8 @@
 // device_message; every buffer write is bounded by its capacity.
 // Calls: platform/console_out (output), the shared editor state
 // (ProgramMode, ext_key), configuration (device_on, display_width), keyboard
-// (get_key, flush_keyboard) and the device protocol (send_cell_text,
-// get_any_key, flush_any_key, device_flush).
+// (get_key, flush_keyboard, read_console_line) and the device protocol
+// (send_cell_text, get_any_key, flush_any_key, device_flush).
 #pragma once
 
 #include <cstdint>
@@ -138,6 +138,24 @@ int append_cells(char* dest, int cap, const char* src);
 
 // Erases rows first to last and leaves the cursor at the start of first.
 void clear_lines(int first, int last);
+
+// The row of the prompts that ask for a typed line.
+constexpr int LINE_PROMPT_ROW = 23;
+
+// Reads the answer to a prompt on LINE_PROMPT_ROW (read_console_line, at
+// most cap-1 bytes) and clears that row once the line is in, so that the
+// prompt and the typed line never stand on the next screen; what became of
+// the answer is told on row 24. Returns what read_console_line returned;
+// out is empty when that was negative (the end of input, LINE_CANCELLED).
+int read_answer(char* out, int cap);
+
+// The row of the "press a key" prompts (the screen's last).
+constexpr int KEY_PROMPT_ROW = 25;
+
+// Shows message n (a prompt on KEY_PROMPT_ROW), waits for one key from the
+// keyboard or the device and clears the prompt's row, so that it never
+// stands under the next screen's texts. Returns the key (get_any_key).
+uint8_t wait_for_key(int n);
 
 // Section number of a catalogue section line ("#" and a decimal number).
 int section_number(const char* line);

@@ -27,6 +27,7 @@ void check_terminal_at_start() {
   if (told_small && console_is_terminal()) {
     show_message(MSG_KEY_TO_START);
     flush_keyboard(1);
+    clear_lines(KEY_PROMPT_ROW, KEY_PROMPT_ROW);
   }
 }
 

@@ -115,6 +115,12 @@ int pattern_cell_limit() {
   return limit;
 }
 
+// The pattern is full: says how many cells it holds here.
+void pattern_full(int limit) {
+  show_formatted(MSG_PATTERN_FULL, limit);
+  message_pending = 1;
+}
+
 }  // namespace
 
 int insert_in_pattern() {
@@ -122,7 +128,7 @@ int insert_in_pattern() {
   bool adds = entered_cell.code[0] != 0 || pending_break == ' ';
   if (adds && cursor_col >= limit) {
     forget_typed();
-    announce(MSG_PATTERN_FULL);
+    pattern_full(limit);
     return 1;
   }
   int p = 2 * cursor_col;
@@ -139,7 +145,7 @@ int insert_in_pattern() {
   }
   if (pending_break == ' ') {
     if (p >= 2 * limit) {
-      announce(MSG_PATTERN_FULL);
+      pattern_full(limit);
     } else {
       search_pattern[p] = ' ';
       search_pattern[p + 1] = ' ';

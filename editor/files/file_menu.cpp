@@ -32,7 +32,7 @@ namespace {
 constexpr int HANDOVER_LINE_CAP = NAME_CAP;
 constexpr const char* HANDOVER_TEXT = "zodisub.txt";
 constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
-constexpr const char* NONE_TEXT = "\x82\xc8\x82\xb5";  // "nashi" (none) in Shift-JIS
+constexpr int SHOWN_NAME_CAP = 2 * NAME_CAP;  // a file name as the console shows it
 
 
 // The bookmark keys and the message each one shows.
@@ -43,19 +43,9 @@ struct BookmarkKey {
 constexpr BookmarkKey BOOKMARK_KEYS[BOOKMARK_COUNT] = {
     {'[', MSG_BOOKMARK_1_SET}, {']', MSG_BOOKMARK_2_SET}, {'{', MSG_BOOKMARK_3_SET}, {'}', MSG_BOOKMARK_4_SET}};
 
-// Reads one typed line; an empty line at the end of input.
-int read_typed(char* out, int cap) {
-  int n = read_console_line(out, cap);
-  if (n < 0) out[0] = '\0';
-  return n;
-}
-
 // Keeps what a command showed in the work area readable: the menu prompt
 // clears it.
-void wait_before_prompt() {
-  show_message(MSG_BACK_TO_MENU);
-  get_any_key();
-}
+void wait_before_prompt() { (void)wait_for_key(MSG_BACK_TO_MENU); }
 
 // The document as a stream for a command to read; nullptr with message 157
 // when there is no memory for it.
@@ -78,8 +68,7 @@ int scratch_for_output() {
 void after_page_command() {
   if (cancel_count == 0) device_message(DEVMSG_DONE);
   cancel_count = 0;
-  show_message(MSG_PAGES_ANY_KEY);
-  get_any_key();
+  (void)wait_for_key(MSG_PAGES_ANY_KEY);
   // The edit screen goes on at the start of the line the command left.
   go_line(line_start, 0);
 }
@@ -88,10 +77,11 @@ void after_page_command() {
 
 void prepare_copy() {
   device_message(DEVMSG_COPY);
-  show_formatted(MSG_COPY_ASK, document_name);
+  char shown[SHOWN_NAME_CAP];
+  show_formatted(MSG_COPY_ASK, console_name_text(document_name, shown, sizeof shown));
   show_message(MSG_COPY_SECOND_LINE);
   char destination[NAME_CAP];
-  if (read_typed(destination, NAME_CAP) < 0) return;  // input has ended: copy nothing
+  if (read_answer(destination, NAME_CAP) < 0) return;  // input has ended: copy nothing
   menu_command.kind = MENU_RUN_COPY;
   std::memcpy(menu_command.argument, destination, std::strlen(destination) + 1);
 }
@@ -116,7 +106,7 @@ void show_page_format(int message) {
 void page_format() {
   show_page_format(115);
   char line[TYPED_NUMBER_CAP];
-  read_typed(line, sizeof line);
+  read_answer(line, sizeof line);
   int16_t cells = 0;
   int16_t lines = 0;
   if (parse_page_format(line, &cells, &lines)) {
@@ -143,7 +133,7 @@ void goto_page() {
   show_message(MSG_GOTO_PAGE_ASK);
   int32_t current = page_no + 1;
   char line[TYPED_NUMBER_CAP];
-  if (read_typed(line, sizeof line) == LINE_CANCELLED) {
+  if (read_answer(line, sizeof line) == LINE_CANCELLED) {
     show_message(MSG_CANCELLED);  // the cursor stays where it was
     return;
   }
@@ -172,7 +162,12 @@ void number_pages() {
   device_message(DEVMSG_PAGE_NUMBERS);
   show_message(MSG_NUMBER_FROM_ASK);
   char line[TYPED_NUMBER_CAP];
-  if (read_typed(line, sizeof line) < 0) return;  // input has ended: number nothing
+  int typed = read_answer(line, sizeof line);
+  if (typed < 0) {
+    // Esc, or the end of input: number nothing.
+    if (typed == LINE_CANCELLED) show_message(MSG_CANCELLED);
+    return;
+  }
   int32_t n = 0;
   if (line[0] == '\0') {
     n = page_no + 1;
@@ -180,14 +175,8 @@ void number_pages() {
   } else {
     n = typed_number(line);
   }
-  if (n < 0) {
-    // A negative number would only cut every first line from here to the
-    // end: take it as a cancel.
-    show_message(MSG_CANCELLED);
-    show_message(MSG_NUMBER_ANY_KEY);
-    get_any_key();
-    return;
-  }
+  // 0 or a negative number writes no number, and the first lines are still
+  // cut or filled to the index width: a way to clear old numbers.
   int32_t first = n;
   std::snprintf(device_param, DEVICE_TEXT_CAP, " #%d", static_cast<int>(n));
   braille_number(device_param);
@@ -227,35 +216,78 @@ void number_pages() {
   } else {
     show_message(MSG_NOT_NUMBERED);
   }
-  show_message(MSG_NUMBER_ANY_KEY);
-  get_any_key();
+  (void)wait_for_key(MSG_NUMBER_ANY_KEY);
 }
 
 // ---- V ----------------------------------------------------------------------
 
+// The pages with over-long lines, listed after their heading (message 190)
+// as "n, " each, row after row of the work area; what no longer fits is
+// counted, never written past the screen's edge or below the work area.
 struct ReportState {
-  int32_t last_printed;
+  int32_t last_printed;  // the page listed last, or -1
+  int row;               // the row being written
+  int column;            // columns used on it
+  int32_t left_out;      // pages that did not fit
 };
+
+constexpr int REPORT_FIRST_ROW = 5;     // message 190's row
+constexpr int REPORT_LAST_ROW = 21;     // row 22 says how many did not fit
+constexpr int SCREEN_COLUMNS = 80;
+
+// The columns a Shift-JIS text takes on the screen (one per byte), leaving
+// out its ANSI sequences.
+int shown_columns(const char* text) {
+  int columns = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\x1b' && p[1] == '[') {
+      for (p += 2; *p != '\0' && !(*p >= '@' && *p <= '~'); ++p) {
+      }
+      if (*p == '\0') break;
+      continue;
+    }
+    if (*p != '\n' && *p != '\r') ++columns;
+  }
+  return columns;
+}
 
 void print_over_long_page(int32_t page, void* context) {
   auto* state = static_cast<ReportState*>(context);
   if (page == state->last_printed) return;
-  console_printf("%d, ", static_cast<int>(page + 1));
   state->last_printed = page;
+  char item[24];
+  int width = std::snprintf(item, sizeof item, "%d, ", static_cast<int>(page + 1));
+  if (state->column + width > SCREEN_COLUMNS) {
+    if (state->row == REPORT_LAST_ROW) {
+      ++state->left_out;
+      return;
+    }
+    ++state->row;
+    state->column = 0;
+    clear_lines(state->row, state->row);
+  }
+  console_printf("%s", item);
+  state->column += width;
 }
 
 void document_report() {
   device_message(DEVMSG_REPORT);
-  show_formatted(MSG_REPORT, document_name, static_cast<int>(settings.cells_per_line),
+  char shown[SHOWN_NAME_CAP];
+  show_formatted(MSG_REPORT, console_name_text(document_name, shown, sizeof shown), static_cast<int>(settings.cells_per_line),
                  static_cast<int>(settings.lines_per_page), document_page_count());
   FILE* in = open_document_stream();
   if (in != nullptr) {
+    show_message(MSG_OVER_LONG_PAGES);
     std::fseek(in, BODY_START, SEEK_SET);
-    ReportState state{-1};
+    ReportState state{-1, REPORT_FIRST_ROW, shown_columns(get_message(MSG_OVER_LONG_PAGES)), 0};
     int32_t found = find_over_long_lines(in, settings.cells_per_line, settings.lines_per_page,
                                          print_over_long_page, &state);
     close_document_stream(in);
-    if (found == 0) console_printf("%s", NONE_TEXT);
+    if (found == 0) show_message(MSG_OVER_LONG_NONE);
+    if (state.left_out > 0) {
+      clear_lines(REPORT_LAST_ROW + 1, REPORT_LAST_ROW + 1);
+      show_formatted(MSG_MORE_NOT_SHOWN, static_cast<long>(state.left_out));
+    }
   }
   console_printf("\x1b[u");
   console_flush();
@@ -307,7 +339,9 @@ void remove_blanks() {
 int write_handover_text(FILE* text) {
   char line[HANDOVER_LINE_CAP];
   for (int first = 1;; first = 0) {
-    int n = read_typed(line, sizeof line);
+    // Each line at the prompt's row: the prompt goes with the line typed.
+    if (!first) show_message(MSG_HANDOVER_SECOND_LINE);
+    int n = read_answer(line, sizeof line);
     if (n == LINE_CANCELLED) return LINE_CANCELLED;
     if (n <= 0) break;
     if (first && names_text_file(line)) {
@@ -440,13 +474,82 @@ int run_key(int key) {
   }
 }
 
+// ---- running what a key prepared ---------------------------------------------
+
+// What COPY did, on the notice row.
+void copy_document() {
+  CopyOutcome outcome;
+  int rc = command_copy(document_name, menu_command.argument, &outcome);
+  char from[SHOWN_NAME_CAP];
+  char to[SHOWN_NAME_CAP];
+  console_name_text(document_name, from, sizeof from);
+  console_name_text(outcome.destination, to, sizeof to);
+  if (rc == COMMAND_OK) {
+    show_formatted(MSG_COPIED, from, to);
+  } else if (rc == COMMAND_SAME_FILE) {
+    show_formatted(MSG_COPY_ONTO_ITSELF, to);
+  } else {
+    show_formatted(MSG_COPY_FAILED, from, to, std::strerror(outcome.error));
+  }
+}
+
+// DIR's listing in the work area: the folder on row 4, a row for each name,
+// the count on row 22; names that do not fit are counted on row 21.
+constexpr int DIR_HEADING_ROW = 4;
+constexpr int DIR_LAST_ENTRY_ROW = 20;
+constexpr int DIR_TOTAL_ROW = 22;
+
+struct DirListing {
+  int row;            // the row of the last name shown
+  int32_t left_out;   // names that did not fit
+};
+
+void list_entry(const DirEntry* entry, void* context) {
+  auto* listing = static_cast<DirListing*>(context);
+  if (listing->row == DIR_LAST_ENTRY_ROW) {
+    ++listing->left_out;
+    return;
+  }
+  ++listing->row;
+  clear_lines(listing->row, listing->row);
+  char name[SHOWN_NAME_CAP];
+  console_name_text(entry->name, name, sizeof name);
+  if (entry->is_folder) {
+    show_formatted(MSG_DIR_FOLDER, name, entry->when);
+  } else {
+    show_formatted(MSG_DIR_FILE, name, static_cast<long>(entry->size), entry->when);
+  }
+}
+
+void list_document() {
+  clear_lines(DIR_HEADING_ROW, DIR_TOTAL_ROW);
+  DirListing listing{DIR_HEADING_ROW, 0};
+  DirSummary summary;
+  int rc = command_dir(document_name, list_entry, &listing, &summary);
+  char folder[SHOWN_NAME_CAP];
+  console_name_text(summary.folder, folder, sizeof folder);
+  clear_lines(DIR_HEADING_ROW, DIR_HEADING_ROW);
+  show_formatted(MSG_DIR_HEADING, folder);
+  if (listing.left_out > 0) {
+    clear_lines(DIR_LAST_ENTRY_ROW + 1, DIR_LAST_ENTRY_ROW + 1);
+    show_formatted(MSG_MORE_NOT_SHOWN, static_cast<long>(listing.left_out));
+  }
+  clear_lines(DIR_TOTAL_ROW, DIR_TOTAL_ROW);
+  if (rc == COMMAND_OK) {
+    show_formatted(MSG_DIR_TOTAL, summary.files, static_cast<long>(summary.bytes));
+  } else {
+    char name[SHOWN_NAME_CAP];
+    show_formatted(MSG_DIR_NONE, console_name_text(document_name, name, sizeof name));
+  }
+}
+
 void run_menu_command() {
   switch (menu_command.kind) {
     case MENU_RUN_COPY:
-      command_copy(document_name, menu_command.argument);
+      copy_document();
       break;
     case MENU_RUN_DIR:
-      command_dir(document_name);
+      list_document();
       break;
     case MENU_RUN_SCRIPT:
       run_handover_script();
@@ -454,8 +557,14 @@ void run_menu_command() {
     default:
       break;
   }
-  // The command's own output stays on the screen until a key is pressed.
+  // What the command showed stays on the screen until a key is pressed.
   wait_before_prompt();
+  if (menu_command.kind == MENU_RUN_SCRIPT) {
+    // The user's program may have written anywhere and scrolled the
+    // screen: the menu's screen is drawn anew.
+    clear_lines(1, KEY_PROMPT_ROW);
+    show_message(MSG_FILES_TITLE);
+  }
 }
 
 }  // namespace

@@ -234,8 +234,10 @@ int32_t number_page_lines(FILE* in, FILE* out, int32_t lines_per_page, int index
     PageCounter counter;
     page_counter_start(&counter, lines_per_page);
     int page_ended = 0;
+    int last_written = EOF;
     for (; c != EOF; c = std::getc(in)) {
       std::putc(c, out);
+      last_written = c;
       if (c == BYTE_LF) {
         page_ended = page_count_byte(&counter, c);
         break;
@@ -246,7 +248,13 @@ int32_t number_page_lines(FILE* in, FILE* out, int32_t lines_per_page, int index
         break;
       }
     }
-    if (c == EOF) break;  // the last line of the document had no break
+    if (c == EOF) {
+      // The document's last line had no line break: a numbered line always
+      // ends with CR LF.
+      if (last_written != BYTE_CR) std::putc(BYTE_CR, out);
+      std::putc(BYTE_LF, out);
+      break;
+    }
 
     // The rest of the page, unchanged.
     while (!page_ended) {

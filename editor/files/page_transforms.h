@@ -91,7 +91,8 @@ int32_t remove_line_end_blanks(FILE* in, FILE* out);
 // Page numbering from in's position (the first line of a page) to the end:
 // every page's first line cut or filled to index_width - 1 cells and the
 // number (from first; none when first <= 0) appended as cells, in braille
-// letters unless digits is set; the rest copied unchanged to out. Returns
+// letters unless digits is set, and ended as it was (a last line without a
+// line break gets CR LF); the rest copied unchanged to out. Returns
 // the last number used, or first - 1 when none was; *pages gets the pages
 // numbered (0: nothing was read).
 int32_t number_page_lines(FILE* in, FILE* out, int32_t lines_per_page, int index_width,

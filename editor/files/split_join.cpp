@@ -20,13 +20,6 @@ namespace {
 
 constexpr int32_t HEADER_LENGTH = DOC_HEADER_SIZE;
 
-// Reads one typed line into out; -1 at the end of input.
-int read_typed(char* out, int cap) {
-  int n = read_console_line(out, cap);
-  if (n < 0) out[0] = '\0';
-  return n;
-}
-
 // device_param for the next device message: " #first", or " #first--last"
 // once the last page is known (last >= 0), in braille digits.
 void set_device_pages(int32_t first, int32_t last) {
@@ -53,7 +46,7 @@ int cancel_command() {
 int prompt_page(int prompt, int32_t* page) {
   char line[TYPED_NUMBER_CAP];
   show_message(prompt);
-  if (read_typed(line, sizeof line) < 0) return -1;
+  if (read_answer(line, sizeof line) < 0) return -1;
   *page = typed_number(line);
   return 0;
 }
@@ -102,7 +95,7 @@ int names_editor_file(const char* name) {
 int prompt_output_name(int prompt, int result_msg, FileReplacement* out) {
   char name[NAME_CAP];
   show_message(prompt);
-  if (read_typed(name, TYPED_NAME_CAP) < 0) return cancel_command();
+  if (read_answer(name, TYPED_NAME_CAP) < 0) return cancel_command();
   if (std::strchr(name, '?') != nullptr) {
     if (number_name(name, NAME_CAP) != 0) return cancel_command();
     show_formatted(result_msg, name);
@@ -206,7 +199,7 @@ void insert_pages() {
 
   char name[NAME_CAP];
   show_message(MSG_INSERT_NAME_ASK);
-  if (read_typed(name, NAME_CAP) < 0 || name[0] == '\0') {
+  if (read_answer(name, NAME_CAP) < 0 || name[0] == '\0') {
     cancel_command();
     return;
   }

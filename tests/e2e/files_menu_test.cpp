@@ -148,21 +148,38 @@ TEST(FilesMenu, PageNumbersOnlyFromAPagesFirstLine) {
   EXPECT_EQ(s.doc(), document(body));
 }
 
-TEST(FilesMenu, PageNumbersNegativeCancels) {
+TEST(FilesMenu, PageNumbersWithoutANumberOnlyCutOrFill) {
+  // 0 or a negative number writes no number; every first line from here on
+  // is still cut or filled to the index width less one.
+  for (const char* typed : {"0", "-3"}) {
+    Session s;
+    s.put("doc.zdi", document(cells(30) + "\r\nQ \r\nR \r\nS \r\n", 32, 2, 2));
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.menu());
+    s.keys("P");
+    ASSERT_TRUE(s.expect(117)) << typed;
+    s.line(typed);
+    ASSERT_TRUE(s.expect(119)) << typed;
+    ASSERT_TRUE(s.expect(120)) << typed;
+    s.keys(" ");
+    ASSERT_TRUE(s.save_and_quit()) << typed;
+    EXPECT_EQ(s.doc(), document(cells(27) + "\r\nQ \r\nR " + cells(26, "  ") + "\r\nS \r\n", 32, 2, 2)) << typed;
+  }
+}
+
+TEST(FilesMenu, ANumberedLastLineEndsWithALineBreak) {
   Session s;
-  const std::string body = cells(30) + "\r\nQ \r\n";
-  s.put("doc.zdi", document(body));
+  s.put("doc.zdi", document("A \r\nB \f C ", 32, 18, 2));
   ASSERT_TRUE(s.start());
+  s.keys(keys::kPgDn);
   ASSERT_TRUE(s.menu());
   s.keys("P");
   ASSERT_TRUE(s.expect(117));
-  s.line("-3");
-  ASSERT_TRUE(s.expect(101));
-  ASSERT_TRUE(s.expect(120));
+  s.line("7");
+  ASSERT_TRUE(s.expect(118, {"7"}));
   s.keys(" ");
-  ASSERT_TRUE(s.expect(2));
-  ASSERT_TRUE(s.quit());
-  EXPECT_EQ(s.doc(), document(body));
+  ASSERT_TRUE(s.save_and_quit());
+  EXPECT_EQ(s.doc(), document("A \r\nB \f C " + cells(26, "  ") + "# G \r\n", 32, 18, 2));
 }
 
 TEST(FilesMenu, ReadOnlyDocumentsAreNotNumberedCleanedOrSplit) {

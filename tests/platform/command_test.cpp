@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/command.h"
 #include "platform/console_out.h"
@@ -39,39 +42,57 @@ class Command : public ::testing::Test {
     std::fclose(f);
     return read_file(path);
   }
+  int copy(const std::string& from, const std::string& to) { return command_copy(from.c_str(), to.c_str(), &copied_); }
+  // DIR of name: the names it gave, each followed by "/" for a folder, in
+  // the order given.
+  int dir(const std::string& name, std::vector<std::string>* names) {
+    names->clear();
+    return command_dir(
+        name.c_str(),
+        [](const DirEntry* e, void* context) {
+          static_cast<std::vector<std::string>*>(context)->push_back(std::string(e->name) + (e->is_folder ? "/" : ""));
+        },
+        names, &summary_);
+  }
   zodi_test::TempDir dir_;
+  CopyOutcome copied_;
+  DirSummary summary_;
 };
 
 TEST_F(Command, CopyToAFileOrIntoAFolder) {
   write_file(dir_.file("book.zdi"), "bytes\r\n");
   chmod(dir_.file("book.zdi").c_str(), 0640);
-  std::string out = printed([&] {
-    EXPECT_EQ(command_copy(dir_.file("book.zdi").c_str(), dir_.file("copy.zdi").c_str()), COMMAND_OK);
-  });
-  EXPECT_NE(out.find("1 file(s) copied"), std::string::npos);
+  std::string out = printed([&] { EXPECT_EQ(copy(dir_.file("book.zdi"), dir_.file("copy.zdi")), COMMAND_OK); });
+  EXPECT_EQ(out, "") << "the caller says what was done";
+  EXPECT_EQ(std::string(copied_.destination), dir_.file("copy.zdi"));
   EXPECT_EQ(read_file(dir_.file("copy.zdi")), "bytes\r\n");
   struct stat st;
   ASSERT_EQ(stat(dir_.file("copy.zdi").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   mkdir(dir_.file("sub").c_str(), 0755);
-  printed([&] {
-    // Blanks around a typed destination are not part of the name.
-    std::string typed = "  " + dir_.file("sub") + "  ";
-    EXPECT_EQ(command_copy(dir_.file("book.zdi").c_str(), typed.c_str()), COMMAND_OK);
-  });
+  // Blanks around a typed destination are not part of the name.
+  EXPECT_EQ(copy(dir_.file("book.zdi"), "  " + dir_.file("sub") + "  "), COMMAND_OK);
+  EXPECT_EQ(std::string(copied_.destination), dir_.file("sub") + "/book.zdi");
   EXPECT_EQ(read_file(dir_.file("sub/book.zdi")), "bytes\r\n");
 }
 
-TEST_F(Command, CopyFailuresChangeNothing) {
+TEST_F(Command, CopyFailuresChangeNothingAndSayWhy) {
   write_file(dir_.file("book.zdi"), "bytes");
-  std::string out = printed([&] {
-    EXPECT_EQ(command_copy(dir_.file("book.zdi").c_str(), dir_.file("book.zdi").c_str()), COMMAND_FAILED);
-    EXPECT_EQ(command_copy(dir_.file("missing.zdi").c_str(), dir_.file("x.zdi").c_str()), COMMAND_FAILED);
-    EXPECT_EQ(command_copy(dir_.file("book.zdi").c_str(), dir_.file("no/such/dir/x.zdi").c_str()),
-              COMMAND_FAILED);
-  });
-  EXPECT_NE(out.find("0 file(s) copied"), std::string::npos);
+  struct Case {
+    const char* name;
+    std::string from, to;
+    int rc;
+    int error;
+  } cases[] = {
+      {"onto itself", dir_.file("book.zdi"), dir_.file("book.zdi"), COMMAND_SAME_FILE, 0},
+      {"a missing source", dir_.file("missing.zdi"), dir_.file("x.zdi"), COMMAND_FAILED, ENOENT},
+      {"a folder that is not there", dir_.file("book.zdi"), dir_.file("no/such/dir/x.zdi"), COMMAND_FAILED, ENOENT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(copy(c.from, c.to), c.rc) << c.name;
+    EXPECT_EQ(copied_.error, c.error) << c.name;
+  }
   EXPECT_EQ(read_file(dir_.file("book.zdi")), "bytes");
   EXPECT_FALSE(file_exists(dir_.file("x.zdi")));
 }
@@ -79,10 +100,9 @@ TEST_F(Command, CopyFailuresChangeNothing) {
 TEST_F(Command, NamesAreNeverShellText) {
   write_file(dir_.file("a b;$(touch pwned).zdi"), "bytes");
   std::string dest = dir_.file("`touch pwned2` & echo.zdi");
-  printed([&] {
-    EXPECT_EQ(command_copy(dir_.file("a b;$(touch pwned).zdi").c_str(), dest.c_str()), COMMAND_OK);
-    EXPECT_EQ(command_dir(dir_.file("a b;$(touch pwned).zdi").c_str()), COMMAND_OK);
-  });
+  std::vector<std::string> names;
+  EXPECT_EQ(copy(dir_.file("a b;$(touch pwned).zdi"), dest), COMMAND_OK);
+  EXPECT_EQ(dir(dir_.file("a b;$(touch pwned).zdi"), &names), COMMAND_OK);
   EXPECT_EQ(read_file(dest), "bytes");
   EXPECT_FALSE(file_exists(dir_.file("pwned")));
   EXPECT_FALSE(file_exists(dir_.file("pwned2")));
@@ -93,22 +113,34 @@ TEST_F(Command, DirListsTheFileOrWhatAPatternMatches) {
   write_file(dir_.file("one.zdi"), "12345");
   write_file(dir_.file("two.zdi"), "12");
   write_file(dir_.file("other.txt"), "1");
-  std::string one = printed([&] { EXPECT_EQ(command_dir(dir_.file("one.zdi").c_str()), COMMAND_OK); });
-  EXPECT_NE(one.find("one.zdi"), std::string::npos);
-  EXPECT_EQ(one.find("two.zdi"), std::string::npos);
-  EXPECT_NE(one.find("1 file(s)"), std::string::npos);
-  std::string all = printed([&] { EXPECT_EQ(command_dir(dir_.file("*.zdi").c_str()), COMMAND_OK); });
-  EXPECT_NE(all.find("two.zdi"), std::string::npos);
-  EXPECT_EQ(all.find("other.txt"), std::string::npos);
-  EXPECT_NE(all.find("2 file(s)"), std::string::npos);
+  std::vector<std::string> names;
+  EXPECT_EQ(dir(dir_.file("one.zdi"), &names), COMMAND_OK);
+  EXPECT_EQ(names, std::vector<std::string>{"one.zdi"});
+  EXPECT_EQ(summary_.files, 1);
+  EXPECT_EQ(summary_.bytes, 5);
+  EXPECT_EQ(std::string(summary_.folder), dir_.path());
+  EXPECT_EQ(dir(dir_.file("*.zdi"), &names), COMMAND_OK);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"one.zdi", "two.zdi"}));
+  EXPECT_EQ(summary_.files, 2);
+  EXPECT_EQ(summary_.bytes, 7);
   // A name that holds pattern characters is still that one file.
   write_file(dir_.file("x[1].zdi"), "123");
   write_file(dir_.file("x1.zdi"), "1");
-  std::string odd = printed([&] { EXPECT_EQ(command_dir(dir_.file("x[1].zdi").c_str()), COMMAND_OK); });
-  EXPECT_NE(odd.find("x[1].zdi"), std::string::npos);
-  EXPECT_EQ(odd.find("x1.zdi"), std::string::npos);
-  std::string none = printed([&] { EXPECT_EQ(command_dir(dir_.file("none.zdi").c_str()), COMMAND_FAILED); });
-  EXPECT_NE(none.find("File not found"), std::string::npos);
+  EXPECT_EQ(dir(dir_.file("x[1].zdi"), &names), COMMAND_OK);
+  EXPECT_EQ(names, std::vector<std::string>{"x[1].zdi"});
+  // A folder's names, folders marked and not counted.
+  mkdir(dir_.file("sub").c_str(), 0755);
+  mkdir(dir_.file("sub/inner").c_str(), 0755);
+  write_file(dir_.file("sub/a.zdi"), "1234");
+  EXPECT_EQ(dir(dir_.file("sub"), &names), COMMAND_OK);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.zdi", "inner/"}));
+  EXPECT_EQ(summary_.files, 1);
+  EXPECT_EQ(summary_.bytes, 4);
+  EXPECT_EQ(dir(dir_.file("none.zdi"), &names), COMMAND_FAILED);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(summary_.files, 0);
 }
 
 TEST_F(Command, OtherLinesRunThroughTheInterpreter) {

@@ -247,7 +247,9 @@ TEST(PageNumbers, FirstLinesCutOrFilledAndNumbered) {
        "T   # A \f U   # B \r\nV \r\n", 2, 2},
       {"one line per page", "T \r\nU \r\n", 1, 2, 1, 0, "T # A \r\nU # B \r\n", 2, 2},
       {"no number from 0, lines still filled", "T \r\n", 18, 3, 0, 0, "T   \r\n", -1, 1},
-      {"the last line keeps having no break", "T ", 18, 3, 5, 0, "T   # E ", 5, 1},
+      {"no number from a negative one, lines still filled", "T \r\nU \r\n", 1, 3, -3, 0, "T   \r\nU   \r\n", -4, 2},
+      {"a last line without a break gets CR LF", "T ", 18, 3, 5, 0, "T   # E \r\n", 5, 1},
+      {"a last line ending in a lone CR gets its LF", "T \r", 18, 3, 5, 0, "T   # E \r\n", 5, 1},
       {"an empty rest of the document", "", 18, 28, 1, 0, "", 0, 0},
       {"cells after a stray control byte stay", "T \rU \r\n", 18, 2, 1, 0, "T # A \rU \r\n", 1, 1},
   };
