@@ -249,7 +249,8 @@ int shut_down() {
     if (build_name(name, NAME_CAP, prog_base, "tmp") == 0) file_delete(name);
   }
   int rc = 0;
-  if (settings.keep_log == 1) write_log();
+  // A log that could not be written is a failure the exit status tells.
+  if (settings.keep_log == 1 && write_log() != 0) rc = -1;
   // The working copy is left whole on disk: what "zodi . /T" resumes, and
   // what any reader of it finds. Should that fail, its journal keeps the
   // edits for the resume.

@@ -9,8 +9,9 @@
 // opened nothing but the catalogue); a start-up failure names the file and
 // the system's reason, shows message 13 and never asks the end-of-editing
 // question. The exit status says whether the editor did what it was asked:
-// EXIT_NOT_DONE when it could not start, or when a save of the document
-// failed and none succeeded after it.
+// EXIT_NOT_DONE when it could not start, when a save of the document
+// failed and none succeeded after it, or when the resume log it was to
+// keep could not be written at the end.
 // Calls: everything the start-up names, the mode loop, working_copy,
 // log_backup, the device link, the line display, platform.
 #pragma once

@@ -1,6 +1,7 @@
 // The resume log and the backup copy (see log_backup.h).
 #include "editor/files/log_backup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,11 +9,20 @@
 #include "editor/files/file_copy.h"
 #include "editor/ground/configuration.h"
 #include "editor/ground/editor_state.h"
+#include "platform/console_out.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 
 namespace {
 constexpr int LOG_LINE_CAP = 512;
+
+// The log could not be written: its name and the system's reason (errno).
+int log_failed(const char* name) {
+  int error = errno != 0 ? errno : EIO;
+  char shown[2 * NAME_CAP];
+  show_formatted(MSG_LOG_FAILED, console_name_text(name, shown, sizeof shown), std::strerror(error));
+  return -1;
+}
 }  // namespace
 
 int read_log() {
@@ -47,22 +57,28 @@ int parse_log_line(char* line) {
   return 0;
 }
 
-void write_log() {
+int write_log() {
   char name[NAME_CAP];
-  if (build_name(name, NAME_CAP, prog_base, "log") != 0) return;
+  if (build_name(name, NAME_CAP, prog_base, "log") != 0) {
+    errno = ENAMETOOLONG;
+    return log_failed(prog_base);
+  }
   // Binary, with the CR LF a DOS text file has, written beside the old log
   // and renamed over it once whole (platform/file_replace), so that a full
   // disk or a crash half-way leaves the earlier log as it was.
   FileReplacement r;
-  if (replace_begin(name, 0, nullptr, &r) != REPLACE_OK) return;
+  if (replace_begin(name, 0, nullptr, &r) != REPLACE_OK) return log_failed(name);
   int ok = std::fprintf(r.out, "%s", document_name) >= 0;
   if (ok && read_only == 1) ok = std::fprintf(r.out, " -r") >= 0;
   if (ok) ok = std::fprintf(r.out, ";%ld\r\n", static_cast<long>(resume_position)) >= 0;
   if (!ok) {
+    int error = errno;
     replace_abandon(&r);
-    return;
+    errno = error;
+    return log_failed(name);
   }
-  (void)replace_commit(&r);
+  if (replace_commit(&r) != REPLACE_OK) return log_failed(name);
+  return 0;
 }
 
 int backup_name(const char* document, char* out, int cap) {

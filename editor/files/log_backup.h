@@ -8,8 +8,9 @@
 // resume_position (editor_state.h).
 // Invariants: the log and the backup never touch the document; a backup
 // whose name would be the document's own is not made.
-// Calls: the shared editor state, configuration, messages (message 13),
-// the file copies (copy_file), platform/file, platform/file_replace.
+// Calls: the shared editor state, configuration, messages (messages 13 and
+// 201), the file copies (copy_file), platform/console_out (names as shown),
+// platform/file, platform/file_replace.
 #pragma once
 
 // 0 when the log was read; 1 when it cannot be opened or holds no position
@@ -20,8 +21,9 @@ int read_log();
 // and resume_position as read_log does. 0, or 1 when it is no log line.
 int parse_log_line(char* line);
 
-// Writes the log line (nothing when the log cannot be created).
-void write_log();
+// Writes the log line. 0, or -1 when it could not be written whole: the
+// earlier log stays as it was and message 201 names the log and the reason.
+[[nodiscard]] int write_log();
 
 // The backup copy of the open document, when backup_on_save is 1 and the
 // document is not read-only.

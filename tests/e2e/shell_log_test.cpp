@@ -1,6 +1,7 @@
 // The resume log: written at the end with "-l=1", read back with ".", the
 // working copy kept with "." and "/T", and the read-only mark.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/editor_session.h"
 
@@ -108,6 +109,24 @@ TEST(ShellLog, LineWithoutPositionIsNoLog) {
   ASSERT_TRUE(s.wait_for(kit_message(80, {s.folder().file("zodi.zdi")})));
   s.type(keys::kEsc);
   EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(ShellLog, ALogThatCannotBeWrittenIsSaidAndEndsWithStatusOne) {
+  // A folder where the log belongs: the log cannot be written.
+  for (int keep_log : {1, 0}) {
+    EditorSession s;
+    s.configure({keep_log ? "-l=1" : "-l=0"});
+    write_file(s.folder().file("book.zdi"), kBook);
+    ASSERT_EQ(mkdir(s.folder().log().c_str(), 0755), 0);
+    ASSERT_TRUE(s.start({"book.zdi"}));
+    ASSERT_TRUE(s.wait_for(kit_message(2)));
+    s.type(keys::kEsc);
+    EXPECT_EQ(s.finish(), keep_log ? 1 : 0) << "-l=" << keep_log;
+    // Message 201 names the log and gives the reason.
+    std::string told = kit_message(201, {s.folder().log(), "@"});
+    told = told.substr(0, told.find('@'));
+    EXPECT_EQ(s.screen().contains(told), keep_log == 1) << s.screen().text();
+  }
 }
 
 }  // namespace

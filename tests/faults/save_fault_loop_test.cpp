@@ -55,6 +55,7 @@ struct Outcome {
   std::string fault;   // what the injector reports ("" : nothing faulted)
   bool saved = false;  // message 8 shown
   bool failed = false; // message 13 shown
+  bool log_failed = false;  // message 201 shown: the resume log was not written
   int status = -1;
   std::string doc, backup, log, work;
   std::vector<std::string> leftovers;
@@ -131,6 +132,9 @@ Outcome run(Operation op, long n, Kind kind) {
     }
   }
   o.status = s.finish();
+  std::string log_told = kit_message(201, {"@", "@"});
+  log_told = log_told.substr(0, log_told.find('@'));
+  o.log_failed = s.run().output().find(log_told, mark) != std::string::npos;
   o.fault = fault_test::fired(report);
   unlink(report.c_str());
   o.doc = read_file(s.folder().file("book.zdi"));
@@ -186,8 +190,13 @@ void expect_nothing_lost(Operation op, Kind kind, const Outcome& o) {
   EXPECT_FALSE(o.saved && o.failed) << "both \"saved\" and \"not written\"";
   EXPECT_TRUE(holds_the_work(o.work)) << "working copy: " << describe(o.work);
   if (kind == Kind::kFail) {
-    // A save that failed, with none done after it, ends with status 1.
-    EXPECT_EQ(o.status, o.failed ? 1 : 0);
+    // A save that failed, with none done after it, ends with status 1, and
+    // so does a resume log that could not be written at the end (which is
+    // said; the earlier log is then left as it was or replaced whole).
+    EXPECT_EQ(o.status, o.failed || o.log_failed ? 1 : 0);
+    if (op == Operation::kEnd && o.log == kEarlierLog) {
+      EXPECT_TRUE(o.log_failed) << "the log was not written, and nothing said so";
+    }
     EXPECT_TRUE(o.saved || o.failed) << "no result shown";
     EXPECT_EQ(o.work_mode, 0640u) << "the working copy takes the document's permissions";
   }
