@@ -2,10 +2,7 @@
 #include "exchange/pef_format.h"
 
 #include "exchange/cell_glyphs.h"
-
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
-#include <libxml/xmlstring.h>
+#include "exchange/xml_library.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +53,29 @@ std::vector<PefPage> pages_of(const Book* book) {
     }
   }
   return pages;
+}
+
+// True when text is UTF-8 (shortest forms, no surrogates) of characters
+// XML 1.0 text may hold; control characters pass, put_escaped blanks them.
+bool xml_text(const std::string& text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    unsigned c = s[i];
+    size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (length == 0 || i + length > n) return false;
+    unsigned cp = length == 1 ? c : c & (0x7fu >> length);
+    for (size_t k = 1; k < length; k++) {
+      if ((s[i + k] & 0xc0) != 0x80) return false;
+      cp = cp << 6 | (s[i + k] & 0x3fu);
+    }
+    constexpr unsigned SHORTEST[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < SHORTEST[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff) || cp == 0xfffe || cp == 0xffff) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 void put_text(ByteSink* out, const char* text) { sink_put(out, text, std::strlen(text)); }
@@ -137,6 +157,7 @@ constexpr int AT_ROW = 6;
 
 // The state of one parse, between the blocks of the file.
 struct PefParse {
+  const XmlLibrary* xml;
   xmlParserCtxtPtr context;
   BookBuilder builder;
   ExchangeNotes* notes;
@@ -161,9 +182,9 @@ bool named(const xmlChar* localname, const char* name) { return std::strcmp(rein
 // Ends the parse with the reason what, at the parser's line.
 void stop(PefParse* p, const char* what) {
   if (p->failed) return;
-  exchange_refuse(p->notes, "line %d: %s", xmlSAX2GetLineNumber(p->context), what);
+  exchange_refuse(p->notes, "line %d: %s", p->xml->line_number(p->context), what);
   p->failed = true;
-  xmlStopParser(p->context);
+  p->xml->stop_parser(p->context);
 }
 
 // The cols and rows of a volume or a section (attributes come as five
@@ -235,7 +256,7 @@ void on_characters(void* ctx, const xmlChar* text, int length) {
       continue;
     }
     int n = length - i;
-    int cp = xmlGetUTF8Char(text + i, &n);
+    int cp = p->xml->utf8_char(text + i, &n);
     char what[80];
     std::snprintf(what, sizeof what, "page %ld, row %ld: U+%04X is not a braille cell", p->pages, p->page_rows + 1,
                   static_cast<unsigned>(cp < 0 ? 0xfffd : cp));
@@ -295,19 +316,21 @@ const xmlSAXHandler* pef_sax() {
 int pef_reader_start(PefReader* r, Book* book, size_t expected_size, ExchangeNotes* notes) {
   book_reset(book);
   book_expect(book, expected_size / 3);
-  xmlInitParser();
+  r->parse = nullptr;
+  const XmlLibrary* xml = xml_library(notes);
+  if (xml == nullptr) return EXCHANGE_REFUSED;
   auto* p = new PefParse{};
+  p->xml = xml;
   p->notes = notes;
   builder_start(&p->builder, book);
   // Every callback, the error handler too, is handed p.
-  p->context = xmlCreatePushParserCtxt(const_cast<xmlSAXHandler*>(pef_sax()), p, nullptr, 0, nullptr);
+  p->context = xml->create_push_parser(const_cast<xmlSAXHandler*>(pef_sax()), p, nullptr, 0, nullptr);
   if (p->context == nullptr) {
     delete p;
-    r->parse = nullptr;
     return exchange_refuse(notes, "cannot start the XML parser");
   }
   // PEF is UTF-8: an encoding a document declares is not followed.
-  xmlCtxtUseOptions(p->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+  xml->use_options(p->context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
   r->parse = p;
   return EXCHANGE_OK;
 }
@@ -318,7 +341,7 @@ int pef_reader_feed(PefReader* r, const uint8_t* data, size_t size, ExchangeNote
   constexpr size_t PIECE = 1 << 30;
   for (size_t at = 0; at < size && !p->failed; at += PIECE) {
     size_t n = std::min(PIECE, size - at);
-    xmlParseChunk(p->context, reinterpret_cast<const char*>(data) + at, static_cast<int>(n), 0);
+    p->xml->parse_chunk(p->context, reinterpret_cast<const char*>(data) + at, static_cast<int>(n), 0);
   }
   return p->failed ? EXCHANGE_REFUSED : EXCHANGE_OK;
 }
@@ -327,9 +350,9 @@ int pef_reader_finish(PefReader* r, ExchangeNotes* notes) {
   PefParse* p = r->parse;
   if (p == nullptr) return EXCHANGE_REFUSED;
   r->parse = nullptr;
-  if (!p->failed) xmlParseChunk(p->context, nullptr, 0, 1);
+  if (!p->failed) p->xml->parse_chunk(p->context, nullptr, 0, 1);
   bool well_formed = p->context->wellFormed != 0;
-  xmlFreeParserCtxt(p->context);
+  p->xml->free_parser(p->context);
   std::unique_ptr<PefParse> owned(p);
   if (p->failed) return EXCHANGE_REFUSED;
   if (!well_formed || !p->xml_error.empty()) {
@@ -346,8 +369,8 @@ int pef_reader_finish(PefReader* r, ExchangeNotes* notes) {
 }
 
 int write_pef(const Book* book, const PefOptions* options, ByteSink* out, ExchangeNotes* notes) {
-  if (xmlCheckUTF8(reinterpret_cast<const xmlChar*>(options->title.c_str())) == 0) {
-    return exchange_refuse(notes, "the title is not UTF-8 text (give one with --title)");
+  if (!xml_text(options->title)) {
+    return exchange_refuse(notes, "the title is not UTF-8 text that XML can hold (give one with --title)");
   }
   std::vector<PefPage> pages = pages_of(book);
   size_t most_rows = 1;

@@ -21,7 +21,7 @@
 // cell is refused with its line.
 //
 // State owned: the parse of a PefReader, from start to finish.
-// May call: libxml2, exchange/braille_book, exchange/byte_sink,
+// May call: exchange/xml_library (libxml2), exchange/braille_book, exchange/byte_sink,
 // exchange/cell_glyphs, exchange/exchange_notes.
 #pragma once
 
@@ -54,7 +54,9 @@ int pef_reader_feed(PefReader* r, const uint8_t* data, size_t size, ExchangeNote
 // Ends the parse and frees it; also after a refusal.
 int pef_reader_finish(PefReader* r, ExchangeNotes* notes);
 
-// EXCHANGE_REFUSED when the title is not UTF-8 text.
+// EXCHANGE_REFUSED when the title is not UTF-8 text of characters XML can
+// hold (a PEF with such a title would not be well-formed). Writing needs no
+// libxml2.
 int write_pef(const Book* book, const PefOptions* options, ByteSink* out, ExchangeNotes* notes);
 
 // Today's date as YYYY-MM-DD (UTC), or that of SOURCE_DATE_EPOCH when it

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,39 @@ TEST(Zodiconv, PefOptionsAndXmllint) {
   EXPECT_EQ(again.substr(again.find("<dc:identifier>"), 40), pef.substr(pef.find("<dc:identifier>"), 40));
   // The title comes from the input's name by default.
   EXPECT_NE(again.find("<dc:title>in</dc:title>"), std::string::npos);
+}
+
+// A title whose bytes an XML parser refuses would make the whole PEF
+// unreadable: it is refused and nothing is written; any character XML
+// holds is written as it stands (control characters as blanks).
+TEST(Zodiconv, APefTitleMustBeTextXmlHolds) {
+  Folder f;
+  write_file(f.file("in.zdi"), document(lines(2, 1)));
+  struct Case {
+    const char* what;
+    std::string title;
+  } refused[] = {
+      {"a lone continuation byte", "a\x80"},
+      {"a character cut short", "ab\xe3\x81"},
+      {"an overlong form of /", "\xc0\xaf"},
+      {"an overlong three-byte form", "\xe0\x80\xaf"},
+      {"a surrogate", "\xed\xa0\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80"},
+      {"U+FFFE", "\xef\xbf\xbe"},
+  };
+  for (const Case& c : refused) {
+    RunResult r = f.conv({"--title", c.title, "in.zdi", "out.pef"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("out.pef: the title is not UTF-8 text that XML can hold"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(f.file("out.pef"))) << c.what;
+  }
+  std::string title = "点字 \xf0\x9f\x93\x96 \xef\xbf\xbd\x7f\ttab\x01";
+  RunResult r = f.conv({"--title", title, "in.zdi", "out.pef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string pef = read_file(f.file("out.pef"));
+  EXPECT_NE(pef.find("<dc:title>点字 \xf0\x9f\x93\x96 \xef\xbf\xbd\x7f\ttab </dc:title>"), std::string::npos) << pef;
+  RunResult lint = kit_test::run_in(f.dir.path(), "/usr/bin/xmllint", {"--noout", "out.pef"});
+  EXPECT_EQ(lint.status, 0) << lint.err;
 }
 
 TEST(Zodiconv, EveryPefWrittenIsWellFormed) {
