@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 void book_reset(Book* book) {
   book->cells.clear();
@@ -40,14 +41,25 @@ BookWalk book_place_of(const Book* book, size_t index) {
 
 void builder_start(BookBuilder* b, Book* book) {
   b->book = book;
-  b->line_first = static_cast<uint32_t>(book->cells.size());
+  b->count = book->cells.size();
+  b->line_first = static_cast<uint32_t>(b->count);
+}
+
+// Room is added in steps of at least this many cells, so that cells taken
+// one at a time do not resize the vector each time.
+constexpr size_t ROOM_STEP = 4096;
+
+uint8_t* builder_room(BookBuilder* b, size_t n) {
+  std::vector<uint8_t>& cells = b->book->cells;
+  if (cells.size() - b->count < n) cells.resize(b->count + std::max<size_t>(n, ROOM_STEP));
+  return cells.data() + b->count;
 }
 
 namespace {
 
 void end_line(BookBuilder* b, uint8_t end) {
   b->book->lines.push_back(BookLine{b->line_first, builder_line_cells(b), end});
-  b->line_first = static_cast<uint32_t>(b->book->cells.size());
+  b->line_first = static_cast<uint32_t>(b->count);
 }
 
 }  // namespace
@@ -65,7 +77,10 @@ void builder_page_end(BookBuilder* b) {
   }
 }
 
-void builder_finish(BookBuilder* b) { end_line(b, BOOK_END_NONE); }
+void builder_finish(BookBuilder* b) {
+  end_line(b, BOOK_END_NONE);
+  b->book->cells.resize(b->count);
+}
 
 void book_settle_pages(Book* book) {
   if (book->lines_per_page <= 0) return;
@@ -105,26 +120,54 @@ int book_lines_for(const Book* book, int given, bool* fallback) {
   return page_lines_for(book_longest_page(book), fallback);
 }
 
+namespace {
+
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
+constexpr size_t WORD = sizeof(uint64_t);
+
+// A word of eight cells as it lies in memory.
+uint64_t word_at(const uint8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, WORD);
+  return w;
+}
+
+// How many of the eight cells of w have dot 7 or dot 8.
+int eight_dot_cells_in(uint64_t w) {
+  return __builtin_popcountll(((w >> 6) | (w >> 7)) & EVERY_BYTE);
+}
+
+}  // namespace
+
 bool book_has_eight_dots(const Book* book, size_t* first_line) {
-  for (size_t i = 0; i < book->lines.size(); i++) {
-    const BookLine& l = book->lines[i];
-    for (uint32_t k = 0; k < l.count; k++) {
-      if (book->cells[l.first + k] & (BOOK_DOT7 | BOOK_DOT8)) {
-        *first_line = i;
-        return true;
-      }
-    }
-  }
-  return false;
+  // The cells eight at a time; the line only once one is found.
+  const std::vector<uint8_t>& cells = book->cells;
+  size_t n = cells.size(), k = 0;
+  while (k + WORD <= n && eight_dot_cells_in(word_at(&cells[k])) == 0) k += WORD;
+  while (k < n && (cells[k] & (BOOK_DOT7 | BOOK_DOT8)) == 0) k++;
+  if (k == n) return false;
+  // The last line starting at or before cell k holds it (empty lines before
+  // it start there too).
+  auto after = std::upper_bound(book->lines.begin(), book->lines.end(), k,
+                                [](size_t cell, const BookLine& l) { return cell < l.first; });
+  *first_line = static_cast<size_t>(after - book->lines.begin()) - 1;
+  return true;
 }
 
 long book_drop_eight_dots(Book* book) {
+  constexpr uint64_t SIX_DOTS = BOOK_SIX_DOTS * EVERY_BYTE;
+  uint8_t* cells = book->cells.data();
+  size_t n = book->cells.size(), k = 0;
   long changed = 0;
-  for (uint8_t& c : book->cells) {
-    if (c & ~BOOK_SIX_DOTS) {
-      c &= BOOK_SIX_DOTS;
-      changed++;
-    }
+  for (; k + WORD <= n; k += WORD) {
+    uint64_t w = word_at(cells + k);
+    changed += eight_dot_cells_in(w);
+    w &= SIX_DOTS;
+    std::memcpy(cells + k, &w, WORD);
+  }
+  for (; k < n; k++) {
+    if (cells[k] & ~BOOK_SIX_DOTS) changed++;
+    cells[k] &= BOOK_SIX_DOTS;
   }
   return changed;
 }

@@ -77,13 +77,30 @@ int book_step(const Book* book, const BookLine& line, BookWalk* walk);
 // The walk's place of line index i (pages and lines from 0).
 BookWalk book_place_of(const Book* book, size_t index);
 
-// Building a book from a stream of cells and marks.
+// Building a book from a stream of cells and marks. While a book is being
+// built its cells vector is the room the cells are written into: it holds
+// the count cells read so far and room after them; builder_finish cuts it to
+// the cells. A reader's loop over a block takes room for the block's cells
+// at once and writes them through a pointer of its own (a store through a
+// uint8_t pointer may alias anything, so writing through the vector or the
+// builder would reload them at every cell); it gives the builder its place
+// back before any other builder call.
 struct BookBuilder {
   Book* book;
   uint32_t line_first;  // first cell of the line being read
+  size_t count;         // cells read
 };
 void builder_start(BookBuilder* b, Book* book);
-inline void builder_cell(BookBuilder* b, uint8_t cell) { b->book->cells.push_back(cell); }
+// Where the next cell goes, with room for n cells from there.
+uint8_t* builder_room(BookBuilder* b, size_t n);
+// The cells written at builder_room's place up to end are read.
+inline void builder_took(BookBuilder* b, const uint8_t* end) {
+  b->count = static_cast<size_t>(end - b->book->cells.data());
+}
+inline void builder_cell(BookBuilder* b, uint8_t cell) {
+  *builder_room(b, 1) = cell;
+  b->count++;
+}
 // The line being read ends with a line break.
 void builder_line_break(BookBuilder* b);
 // A page break that ends the line being read (documents, .bse).
@@ -92,12 +109,10 @@ void builder_page_break(BookBuilder* b);
 // ends the line being read with a page break when it has cells, else marks
 // the line before it, unless that line already ends its page.
 void builder_page_end(BookBuilder* b);
-// The line being read is the last one.
+// The line being read is the last one; the cells vector holds the cells.
 void builder_finish(BookBuilder* b);
 // Cells of the line being read so far.
-inline uint32_t builder_line_cells(const BookBuilder* b) {
-  return static_cast<uint32_t>(b->book->cells.size()) - b->line_first;
-}
+inline uint32_t builder_line_cells(const BookBuilder* b) { return static_cast<uint32_t>(b->count) - b->line_first; }
 
 // Turns a page break on a full page (the lines_per_page-th line) into a line
 // break: the page ends there by counting.

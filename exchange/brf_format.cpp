@@ -42,6 +42,8 @@ const BrfTables* brf_tables() {
 
 const CellGlyphs* brf_glyphs() { return &brf_tables()->glyphs; }
 
+const int16_t* brf_pattern_table() { return brf_tables()->meaning; }
+
 int brf_pattern_of(uint8_t byte) {
   int16_t m = brf_tables()->meaning[byte];
   return m >= 0 ? m : -1;
@@ -56,12 +58,21 @@ void brf_reader_start(BrfReader* r, Book* book, PageFormat given, size_t expecte
 int brf_reader_feed(BrfReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
   const int16_t* meaning = brf_tables()->meaning;
   PagedTextReader* paged = &r->paged;
+  BookBuilder* b = &paged->builder;
+  uint8_t* out = builder_room(b, size);  // a byte is at most a cell
+  const uint8_t* taken = out;            // the cells before it are the builder's
   for (size_t i = 0; i < size && !r->ended; i++) {
     int16_t m = meaning[data[i]];
     if (m >= 0) {
-      paged->after_cr = false;
-      builder_cell(&paged->builder, static_cast<uint8_t>(m));
-    } else if (m == BYTE_LINE_END) {
+      *out++ = static_cast<uint8_t>(m);
+      continue;
+    }
+    if (out != taken) {
+      builder_took(b, out);
+      taken = out;
+      paged->after_cr = false;  // a cell came after the last CR
+    }
+    if (m == BYTE_LINE_END) {
       paged_line_end(paged, data[i]);
     } else if (m == BYTE_PAGE_END) {
       paged_page_end(paged);
@@ -73,6 +84,8 @@ int brf_reader_feed(BrfReader* r, const uint8_t* data, size_t size, ExchangeNote
                              paged_column(paged), data[i]);
     }
   }
+  builder_took(b, out);
+  if (out != taken) paged->after_cr = false;
   return EXCHANGE_OK;
 }
 

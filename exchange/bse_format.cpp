@@ -67,14 +67,20 @@ int take_header(BseReader* r, ExchangeNotes* notes) {
 }
 
 int read_body(BseReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
+  const int16_t* pattern = brf_pattern_table();
   BookBuilder* b = &r->builder;
+  uint8_t* out = builder_room(b, size);  // a byte is at most a cell
+  const uint8_t* taken = out;            // the cells before it are the builder's
   for (size_t i = 0; i < size; i++) {
     uint8_t c = data[i];
-    int pattern = brf_pattern_of(c);
-    if (pattern >= 0) {
-      r->after_cr = false;
-      builder_cell(b, static_cast<uint8_t>(pattern));
+    if (pattern[c] >= 0) {
+      *out++ = static_cast<uint8_t>(pattern[c]);
       continue;
+    }
+    if (out != taken) {
+      builder_took(b, out);
+      taken = out;
+      r->after_cr = false;  // a cell came after the last CR
     }
     bool completes_cr_lf = c == '\n' && r->after_cr;
     r->after_cr = c == '\r';
@@ -90,6 +96,8 @@ int read_body(BseReader* r, const uint8_t* data, size_t size, ExchangeNotes* not
     return exchange_refuse(notes, "line %ld, column %u: byte 0x%02x is not a braille ASCII character", r->line,
                            builder_line_cells(b) + 1, c);
   }
+  builder_took(b, out);
+  if (out != taken) r->after_cr = false;
   return EXCHANGE_OK;
 }
 

@@ -249,12 +249,15 @@ void on_end(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 void on_characters(void* ctx, const xmlChar* text, int length) {
   auto* p = static_cast<PefParse*>(ctx);
   if (p->skipping > 0 || p->at != AT_ROW || p->failed) return;
+  BookBuilder* b = &p->builder;
+  uint8_t* out = builder_room(b, static_cast<size_t>(length));  // a byte is at most a cell
   for (int i = 0; i < length;) {
     if (i + 2 < length && text[i] == 0xe2 && (text[i + 1] & 0xfc) == 0xa0) {
-      builder_cell(&p->builder, static_cast<uint8_t>((text[i + 1] & 3) << 6 | (text[i + 2] & 0x3f)));
+      *out++ = static_cast<uint8_t>((text[i + 1] & 3) << 6 | (text[i + 2] & 0x3f));
       i += 3;
       continue;
     }
+    builder_took(b, out);
     int n = length - i;
     int cp = p->xml->utf8_char(text + i, &n);
     char what[80];
@@ -263,6 +266,7 @@ void on_characters(void* ctx, const xmlChar* text, int length) {
     stop(p, what);
     return;
   }
+  builder_took(b, out);
 }
 
 void on_error(void* ctx, xmlErrorPtr error) {

@@ -41,20 +41,29 @@ int scan(TextReader* r, const uint8_t* data, size_t size, bool final, size_t* us
     r->at_start = false;
     if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) i = 3;
   }
+  BookBuilder* builder = &paged->builder;
+  uint8_t* out = builder_room(builder, size - i);  // a byte is at most a cell
+  const uint8_t* taken = out;                      // the cells before it are the builder's
   while (i < size) {
     uint8_t b = data[i];
     if (b == UTF8_BRAILLE_LEAD && i + 2 < size && (data[i + 1] & 0xfc) == UTF8_BRAILLE_SECOND &&
         (data[i + 2] & 0xc0) == UTF8_CONTINUATION) {
-      paged->after_cr = false;
-      builder_cell(&paged->builder, static_cast<uint8_t>((data[i + 1] & 3) << 6 | (data[i + 2] & 0x3f)));
+      *out++ = static_cast<uint8_t>((data[i + 1] & 3) << 6 | (data[i + 2] & 0x3f));
       i += 3;
       continue;
     }
-    if (b >= 0x80 && !final && i + utf8_length(b) > size && utf8_length(b) > 0) break;  // the rest comes next
     if (b == ' ') {
-      paged->after_cr = false;
-      builder_cell(&paged->builder, 0);
-    } else if (b == '\r' || b == '\n') {
+      *out++ = 0;
+      i++;
+      continue;
+    }
+    if (out != taken) {
+      builder_took(builder, out);
+      taken = out;
+      paged->after_cr = false;  // a cell came after the last CR
+    }
+    if (b >= 0x80 && !final && i + utf8_length(b) > size && utf8_length(b) > 0) break;  // the rest comes next
+    if (b == '\r' || b == '\n') {
       if (r->page_gap) paged_gap_line_end(paged, b);
       else paged_line_end(paged, b);
     } else if (b == FF) {
@@ -66,6 +75,8 @@ int scan(TextReader* r, const uint8_t* data, size_t size, bool final, size_t* us
     }
     i++;
   }
+  builder_took(builder, out);
+  if (out != taken) paged->after_cr = false;
   *used = i;
   return EXCHANGE_OK;
 }
