@@ -50,7 +50,7 @@ void builder_start(BookBuilder* b, Book* book) {
 constexpr size_t ROOM_STEP = 4096;
 
 uint8_t* builder_room(BookBuilder* b, size_t n) {
-  std::vector<uint8_t>& cells = b->book->cells;
+  BookVector<uint8_t>& cells = b->book->cells;
   if (cells.size() - b->count < n) cells.resize(b->count + std::max<size_t>(n, ROOM_STEP));
   return cells.data() + b->count;
 }
@@ -69,7 +69,7 @@ void builder_line_break(BookBuilder* b) { end_line(b, BOOK_END_LINE); }
 void builder_page_break(BookBuilder* b) { end_line(b, BOOK_END_PAGE); }
 
 void builder_page_end(BookBuilder* b) {
-  std::vector<BookLine>& lines = b->book->lines;
+  BookVector<BookLine>& lines = b->book->lines;
   if (builder_line_cells(b) == 0 && !lines.empty() && lines.back().end == BOOK_END_LINE) {
     lines.back().end = BOOK_END_PAGE;
   } else {
@@ -132,16 +132,17 @@ uint64_t word_at(const uint8_t* at) {
   return w;
 }
 
-// How many of the eight cells of w have dot 7 or dot 8.
+// How many of the eight cells of w have dot 7 or dot 8: a 1 in each such
+// cell's byte, the bytes summed into the top one by the multiplication.
 int eight_dot_cells_in(uint64_t w) {
-  return __builtin_popcountll(((w >> 6) | (w >> 7)) & EVERY_BYTE);
+  return static_cast<int>(((((w >> 6) | (w >> 7)) & EVERY_BYTE) * EVERY_BYTE) >> 56);
 }
 
 }  // namespace
 
 bool book_has_eight_dots(const Book* book, size_t* first_line) {
   // The cells eight at a time; the line only once one is found.
-  const std::vector<uint8_t>& cells = book->cells;
+  const BookVector<uint8_t>& cells = book->cells;
   size_t n = cells.size(), k = 0;
   while (k + WORD <= n && eight_dot_cells_in(word_at(&cells[k])) == 0) k += WORD;
   while (k < n && (cells[k] & (BOOK_DOT7 | BOOK_DOT8)) == 0) k++;

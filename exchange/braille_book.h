@@ -18,14 +18,18 @@
 // Invariants of a finished Book: lines is never empty; only the last line
 // has BOOK_END_NONE; the lines' cells lie one after another in cells, in
 // order, covering it exactly.
-// May call: exchange/page_size.h, the C++ standard library.
+// May call: exchange/page_size.h, platform/large_memory (a large book's
+// room), the C++ standard library.
 #pragma once
 
 #include "exchange/page_size.h"
+#include "platform/large_memory.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr uint8_t BOOK_DOT7 = 0x40;
@@ -47,9 +51,46 @@ struct BookLine {
   uint8_t end;     // BOOK_END_
 };
 
+// The allocator of a book's vectors: the room of a large book is taken in
+// huge pages (platform/large_memory.h), so that filling it does not take a
+// page fault every 4 KB; a small one comes from the heap.
+template <typename T>
+struct BookAllocator {
+  using value_type = T;
+  BookAllocator() = default;
+  template <typename U>
+  constexpr BookAllocator(const BookAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    size_t bytes = n * sizeof(T);
+    if (bytes < LARGE_MEMORY_LEAST) return static_cast<T*>(::operator new(bytes));
+    void* block = large_memory_take(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t n) noexcept {
+    size_t bytes = n * sizeof(T);
+    if (bytes < LARGE_MEMORY_LEAST) ::operator delete(block);
+    else large_memory_give_back(block, bytes);
+  }
+  // Room a vector grows by is left as it is, not filled with zeros: a
+  // reader writes every cell before the book counts it.
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const BookAllocator&, const BookAllocator&) { return true; }
+};
+template <typename T>
+using BookVector = std::vector<T, BookAllocator<T>>;
+
 struct Book {
-  std::vector<uint8_t> cells;
-  std::vector<BookLine> lines;
+  BookVector<uint8_t> cells;
+  BookVector<BookLine> lines;
   int cells_per_line;  // 0-99
   int lines_per_page;  // 0-99; 0: pages end at page breaks only
 };

@@ -115,7 +115,7 @@ int take_header(ZdiReader* r, ExchangeNotes* notes) {
 int read_units(ZdiReader* r, const uint8_t* data, size_t size, ExchangeNotes* notes) {
   const uint16_t* first_half = r->tables->first_half;
   const uint16_t* second_half = r->tables->second_half;
-  std::vector<uint8_t>& cells = r->book->cells;
+  BookVector<uint8_t>& cells = r->book->cells;
   // Room for every cell the block can hold; cut to what it held after.
   size_t had = cells.size();
   cells.resize(had + (size + 1) / 2);

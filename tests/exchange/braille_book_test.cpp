@@ -54,7 +54,7 @@ TEST(BrailleBook, EightDotCellsAreFoundAndDroppedWhereverTheyStand) {
       if (has) {
         EXPECT_EQ(first, expected) << n << " cells, first at " << eights[0];
       }
-      std::vector<uint8_t> six = b.cells;
+      BookVector<uint8_t> six = b.cells;
       for (uint8_t& c : six) c &= BOOK_SIX_DOTS;
       EXPECT_EQ(book_drop_eight_dots(&b), static_cast<long>(eights.size())) << n << " cells";
       EXPECT_EQ(b.cells, six) << n << " cells";
