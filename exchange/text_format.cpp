@@ -45,13 +45,14 @@ int scan(TextReader* r, const uint8_t* data, size_t size, bool final, size_t* us
   uint8_t* out = builder_room(builder, size - i);  // a byte is at most a cell
   const uint8_t* taken = out;                      // the cells before it are the builder's
   while (i < size) {
-    uint8_t b = data[i];
-    if (b == UTF8_BRAILLE_LEAD && i + 2 < size && (data[i + 1] & 0xfc) == UTF8_BRAILLE_SECOND &&
-        (data[i + 2] & 0xc0) == UTF8_CONTINUATION) {
-      *out++ = static_cast<uint8_t>((data[i + 1] & 3) << 6 | (data[i + 2] & 0x3f));
-      i += 3;
-      continue;
+    // A run of braille characters: E2, A0-A3, 80-BF, read as one word.
+    for (; i + 2 < size; i += 3) {
+      uint32_t w = data[i] | uint32_t{data[i + 1]} << 8 | uint32_t{data[i + 2]} << 16;
+      if ((w & 0xc0fcff) != (UTF8_CONTINUATION << 16 | UTF8_BRAILLE_SECOND << 8 | UTF8_BRAILLE_LEAD)) break;
+      *out++ = static_cast<uint8_t>((w >> 8 & 3) << 6 | (w >> 16 & 0x3f));
     }
+    if (i >= size) break;
+    uint8_t b = data[i];
     if (b == ' ') {
       *out++ = 0;
       i++;

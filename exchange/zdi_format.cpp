@@ -131,6 +131,21 @@ int read_units(ZdiReader* r, const uint8_t* data, size_t size, ExchangeNotes* no
     i = 1;
   }
   for (; i + 1 < size; i += 2) {
+    // Four cells at a time while no break comes among them.
+    while (i + 7 < size) {
+      uint16_t v0 = first_half[data[i]] | second_half[data[i + 1]];
+      uint16_t v1 = first_half[data[i + 2]] | second_half[data[i + 3]];
+      uint16_t v2 = first_half[data[i + 4]] | second_half[data[i + 5]];
+      uint16_t v3 = first_half[data[i + 6]] | second_half[data[i + 7]];
+      if ((v0 | v1 | v2 | v3) >= ZDI_NOT_A_CELL) break;
+      out[0] = static_cast<uint8_t>(v0);
+      out[1] = static_cast<uint8_t>(v1);
+      out[2] = static_cast<uint8_t>(v2);
+      out[3] = static_cast<uint8_t>(v3);
+      out += 4;
+      i += 8;
+    }
+    if (i + 1 >= size) break;
     uint16_t v = first_half[data[i]] | second_half[data[i + 1]];
     if (v < ZDI_NOT_A_CELL) {
       *out++ = static_cast<uint8_t>(v);
