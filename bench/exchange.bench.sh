@@ -6,14 +6,16 @@
 # its output to the disk before it renames it into place, which cp does
 # not: each line also gives the ratio to a copy forced to the disk as well
 # (dd conv=fsync). BRF and .bse hold six dots: they are written with
-# --drop-8 and read back from that file.
+# --drop-8 and read back from that file. The last line times a book of two
+# cells against cp of the document: what every run costs whatever its size
+# (starting, and forcing the output and its folder to the disk).
 set -eu
 . "$(dirname "$0")/common.sh"
 build=$(cd "$1" && pwd)
 scratch=$2
 conv="$build/kit/zodiconv"
 timer="$build/tools/paired-timer"
-pairs=15
+pairs=31
 cd "$scratch"
 awk -v pages=2000 -v header=20003218 -v cells=mixed -v breaks=1 -f "$BOOK_AWK" > book.zdi
 
@@ -40,4 +42,7 @@ for f in brf txt pef bse; do
   echo "exchange:   to $f $(against "out.$f" $opt book.zdi "out.$f")"
   echo "exchange:   back $(against back.zdi "book.$f" back.zdi)"
 done
-rm -f book.* out.* back.zdi copy.bin
+printf '%54s00013218\r\nA ' '' > tiny.zdi
+set -- $("$timer" "$pairs" copy.bin out.brf -- "$cp_path" book.zdi copy.bin -- "$conv" tiny.zdi out.brf)
+echo "exchange: a book of two cells to brf $3 ms, cp of the document $1 ms: ratio $5"
+rm -f book.* out.* back.zdi copy.bin tiny.zdi
