@@ -311,13 +311,27 @@ void com_close(ComFarEnd& end) {
   end.kind = COM_NONE;
 }
 
+namespace {
+
+// Bytes written to a pty master reach the slave's input a moment later
+// (the kernel hands them over from a work queue), so a count of the
+// slave's input alone can miss bytes still on their way, and closing the
+// master would lose them. A poll of the slave first completes that hand-over.
+bool pty_unread(const ComFarEnd& end) {
+  if (end.hold_fd < 0) return false;
+  pollfd p{end.hold_fd, POLLIN, 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) return true;
+  int waiting = 0;
+  return ioctl(end.hold_fd, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+}  // namespace
+
 bool com_unsent(const ComFarEnd& end) {
   if (end.fd < 0) return false;
   if (end.out.count > 0) return true;
   int waiting = 0;
-  if (end.kind == COM_PTY) {
-    return end.hold_fd >= 0 && ioctl(end.hold_fd, FIONREAD, &waiting) == 0 && waiting > 0;
-  }
+  if (end.kind == COM_PTY) return pty_unread(end);
   return end.kind == COM_DEVICE && ioctl(end.fd, TIOCOUTQ, &waiting) == 0 && waiting > 0;
 }
 
