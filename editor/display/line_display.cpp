@@ -3,6 +3,7 @@
 #include "editor/display/line_display.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "editor/device/braille_output.h"
@@ -170,19 +171,42 @@ static void number_rule(int n) {
   }
 }
 
+// The two-byte units that stand in the display text, as a set (one bit per
+// unit value): an entry can match only where both its units stand.
+static uint64_t units_present[(1 << 16) / 64];
+static unsigned unit_value(const void* at) {
+  const unsigned char* b = static_cast<const unsigned char*>(at);
+  return static_cast<unsigned>(b[0]) << 8 | b[1];
+}
+static void note_unit(unsigned u) { units_present[u >> 6] |= uint64_t{1} << (u & 63); }
+static bool unit_present(unsigned u) { return (units_present[u >> 6] >> (u & 63) & 1) != 0; }
+
 // Each PairTable entry in file order replaces its four bytes wherever they
 // stand on a unit boundary. A match across two units would splice half of
-// one character into another, so only whole units are compared.
+// one character into another, so only whole units are compared. An entry
+// whose units are not both in the text is passed over at once (the set
+// grows by what each replacement writes, so a later entry still sees what
+// an earlier one made): a line costs its length plus the table's, not
+// their product.
 static void pair_replacement(int len) {
+  std::memset(units_present, 0, sizeof units_present);
+  for (int o = 0; o + 2 <= len; o += 2) note_unit(unit_value(display_text + o));
   const unsigned char* end = cell_dictionary + CELL_DICT_AREA;
   for (const unsigned char* e = cell_dictionary + CELL_TABLE_BYTES; e + 8 <= end && e[0] != 0; e += 8) {
+    if (!unit_present(unit_value(e)) || !unit_present(unit_value(e + 2))) continue;
+    bool replaced = false;
     for (int o = 0; o + 4 <= len;) {
       if (std::memcmp(display_text + o, e, 4) == 0) {
         std::memcpy(display_text + o, e + 4, 4);
         o += 4;
+        replaced = true;
       } else {
         o += 2;
       }
+    }
+    if (replaced) {
+      note_unit(unit_value(e + 4));
+      note_unit(unit_value(e + 6));
     }
   }
 }
