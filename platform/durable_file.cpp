@@ -209,6 +209,30 @@ int durable_replace_commit(DurableReplacement* r) {
   return DURABLE_OK;
 }
 
+int durable_replace_place(DurableReplacement* r) {
+  bool ok = file_calls.close(r->fd) == 0;
+  r->fd = -1;
+  if (ok && file_calls.rename(r->temp, r->target) != 0) ok = false;
+  if (!ok) {
+    int saved = errno;
+    (void)file_calls.unlink(r->temp);
+    r->temp[0] = '\0';
+    errno = saved;
+    return DURABLE_FAILED;
+  }
+  r->temp[0] = '\0';
+  return DURABLE_OK;
+}
+
+int durable_force(const char* path) {
+  int fd = file_calls.open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0) return DURABLE_FAILED;
+  bool ok = file_calls.fsync(fd) == 0;
+  close_quietly(fd);
+  if (!ok) return DURABLE_FAILED;
+  return sync_folder_of(path);
+}
+
 void durable_replace_abort(DurableReplacement* r) {
   if (r->fd >= 0) close_quietly(r->fd);
   r->fd = -1;

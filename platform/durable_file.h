@@ -79,5 +79,13 @@ struct DurableReplacement {
 // the folder. On failure the new file is removed and the target is as it
 // was; DURABLE_OK means the rename was made.
 [[nodiscard]] int durable_replace_commit(DurableReplacement* r);
+// Renames the new file over the target without forcing anything to the
+// disk: for a copy of what is safe on the disk elsewhere already (which a
+// crash before durable_force can lose, but only as a copy). DURABLE_OK, or
+// DURABLE_FAILED with the new file removed and the target as it was.
+[[nodiscard]] int durable_replace_place(DurableReplacement* r);
+// Forces a file that was put in place by durable_replace_place to the disk,
+// and its folder. DURABLE_OK or DURABLE_FAILED.
+[[nodiscard]] int durable_force(const char* path);
 // Gives the new file up (removes it).
 void durable_replace_abort(DurableReplacement* r);

@@ -115,8 +115,9 @@ uint64_t first_generation(const EditJournal* j) {
 }
 
 // Writes the journal's start over whatever it held: BEGIN at offset 0, the
-// rest cut off, forced to the disk.
-int restart(EditJournal* j, int64_t base_length, uint64_t base_hash) {
+// rest cut off, forced to the disk unless force is false (it is then forced
+// with the next records).
+int restart(EditJournal* j, int64_t base_length, uint64_t base_hash, bool force) {
   uint64_t generation = next_generation(j->generation > first_generation(j) ? j->generation : first_generation(j));
   Record r;
   if (!record_new(&r, REC_BEGIN, generation, 16 + identity_size(&j->identity))) return JOURNAL_NO_MEMORY;
@@ -125,7 +126,7 @@ int restart(EditJournal* j, int64_t base_length, uint64_t base_hash) {
   put_identity(payload_of(&r) + 16, &j->identity);
   record_seal(&r);
   bool ok = durable_write(&j->file, 0, r.bytes, r.size) == DURABLE_OK &&
-            durable_truncate(&j->file, r.size) == DURABLE_OK && durable_sync(&j->file) == DURABLE_OK;
+            durable_truncate(&j->file, r.size) == DURABLE_OK && (!force || durable_sync(&j->file) == DURABLE_OK);
   int64_t size = r.size;
   std::free(r.bytes);
   if (!ok) {
@@ -137,9 +138,24 @@ int restart(EditJournal* j, int64_t base_length, uint64_t base_hash) {
   j->generation = generation;
   j->length = size;
   j->records = 0;
-  j->unsynced = 0;
+  j->unsynced = force ? 0 : 1;
   j->broken = 0;
   return JOURNAL_OK;
+}
+
+// Forces the working copy put in place unforced, and its folder, to the
+// disk, before any record that applies to it is.
+int force_working_copy(EditJournal* j) {
+  if (!j->work_unforced) return JOURNAL_OK;
+  if (durable_force(j->work_path) != DURABLE_OK) return JOURNAL_FAILED;
+  j->work_unforced = 0;
+  return JOURNAL_OK;
+}
+
+// The records appended so far forced to the disk, after the working copy.
+int sync_records(EditJournal* j) {
+  if (force_working_copy(j) != JOURNAL_OK) return JOURNAL_FAILED;
+  return durable_sync(&j->file) == DURABLE_OK ? JOURNAL_OK : JOURNAL_FAILED;
 }
 
 // Writes header and body into a replacement, hashing them as they go.
@@ -210,9 +226,13 @@ int journal_open(EditJournal* j, const char* journal_path, const char* work_path
 
 void journal_close(EditJournal* j) { durable_close(&j->file); }
 
-int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body,
-                  const DocumentIdentity* identity) {
+namespace {
+
+// journal_start; with force false nothing is forced to the disk (see there).
+int start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body,
+          const DocumentIdentity* identity, bool force) {
   j->identity = *identity;
+  j->work_unforced = 0;
   // The hash of what the working copy will hold, before anything is written:
   // the journal says it first, so that a crash in between leaves a pair a
   // resume refuses, never one that names the wrong document.
@@ -226,7 +246,7 @@ int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const 
     }
   };
   (void)body_visit(body, 0, body->length, Hasher::piece, &hash);
-  int rc = restart(j, JOURNAL_HEADER_SIZE + body->length, XXH3_64bits_digest(&hash));
+  int rc = restart(j, JOURNAL_HEADER_SIZE + body->length, XXH3_64bits_digest(&hash), force);
   if (rc != JOURNAL_OK) return rc;
   DurableReplacement r;
   int64_t length = 0;
@@ -236,11 +256,19 @@ int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const 
     j->broken = 1;
     return rc;
   }
-  if (durable_replace_commit(&r) != DURABLE_OK) {
+  if ((force ? durable_replace_commit(&r) : durable_replace_place(&r)) != DURABLE_OK) {
     j->broken = 1;
     return JOURNAL_FAILED;
   }
+  j->work_unforced = force ? 0 : 1;
   return JOURNAL_OK;
+}
+
+}  // namespace
+
+int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body,
+                  const DocumentIdentity* identity) {
+  return start(j, header, body, identity, false);
 }
 
 int journal_replace(EditJournal* j, int64_t from, int64_t to, const char* bytes, int64_t n, int64_t cursor) {
@@ -272,7 +300,7 @@ int journal_identity(EditJournal* j, const DocumentIdentity* identity) {
 
 int journal_sync(EditJournal* j) {
   if (j->unsynced == 0 || j->file.fd < 0) return JOURNAL_OK;
-  if (durable_sync(&j->file) != DURABLE_OK) return JOURNAL_FAILED;
+  if (sync_records(j) != JOURNAL_OK) return JOURNAL_FAILED;
   j->unsynced = 0;
   return JOURNAL_OK;
 }
@@ -281,8 +309,9 @@ int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const B
   if (!j->broken && j->records == 0) return JOURNAL_OK;
   if (j->file.fd < 0) return JOURNAL_FAILED;
   if (!j->begun) {
+    // The working copy may hold edits the document does not: forced now.
     DocumentIdentity identity = j->identity;
-    return journal_start(j, header, body, &identity);
+    return start(j, header, body, &identity, true);
   }
   DurableReplacement r;
   int64_t length = 0;
@@ -299,7 +328,7 @@ int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const B
   put_u64(payload_of(&fold), static_cast<uint64_t>(length));
   put_u64(payload_of(&fold) + 8, hash);
   int was_broken = j->broken;
-  if (append(j, &fold) != JOURNAL_OK || durable_sync(&j->file) != DURABLE_OK) {
+  if (append(j, &fold) != JOURNAL_OK || sync_records(j) != JOURNAL_OK) {
     j->broken = was_broken;  // a FOLD that did not reach the disk breaks nothing
     durable_replace_abort(&r);
     return JOURNAL_FAILED;
@@ -309,7 +338,7 @@ int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const B
   // The working copy is now the fold's: records of this generation would be
   // read as already in it, so none may follow until the journal restarts.
   j->broken = 1;
-  return restart(j, length, hash);
+  return restart(j, length, hash, true);
 }
 
 int journal_wants_fold(const EditJournal* j, int64_t size) {

@@ -30,7 +30,9 @@
 //   - length is the end of the last whole record; nothing follows it;
 //   - while broken is set (an append or a fold failed: a full disk) no
 //     record is appended, since one would follow a missing one; the next
-//     fold that succeeds clears it.
+//     fold that succeeds clears it;
+//   - no record is forced to the disk while work_unforced is set: the
+//     working copy it applies to is forced first.
 // Calls: platform/durable_file, the body (body_text) for writing it whole,
 // xxHash.
 #pragma once
@@ -63,6 +65,8 @@ struct EditJournal {
   int unsynced;                   // records appended since the last sync
   int64_t records;                // records since the last BEGIN
   int begun;                      // the journal on disk starts with this run's BEGIN
+  int work_unforced;              // the working copy (a copy of the document just loaded) and
+                                  // the BEGIN are not yet forced to the disk; see journal_start
   DocumentIdentity identity;      // the latest one recorded
 };
 
@@ -77,7 +81,10 @@ void journal_close(EditJournal* j);
 // A new working copy for a document just loaded: the journal is started
 // (BEGIN with the identity), then the working copy written whole and put in
 // place. JOURNAL_OK or JOURNAL_FAILED (the journal then says a working copy
-// that is not there, which a resume refuses).
+// that is not there, which a resume refuses). Nothing is forced to the disk
+// yet: the document the copy is made from is there already, so a power cut
+// before the next sync loses no work; journal_sync and journal_fold force
+// the working copy and the BEGIN before any record that depends on them.
 [[nodiscard]] int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body,
                                 const DocumentIdentity* identity);
 

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "editor/document/document_store.h"
 #include "platform/durable_file.h"
+#include "platform/file_calls.h"
 #include "platform/file_faults.h"
 #include "tests/support/temp_dir.h"
 
@@ -373,6 +375,55 @@ TEST(EditJournal, LinksAreNeverFollowed) {
   ASSERT_EQ(a.take(), JOURNAL_OK);
   EXPECT_EQ(a.start(kHeader + "A ", identity("book.zdi", 66)), JOURNAL_REFUSED);
   EXPECT_EQ(read_file(dir.file("target")), "keep");
+}
+
+// What was forced to the disk, in order: the name of each file (or
+// folder) an fsync or fdatasync was made on.
+std::vector<std::string> forced;
+std::string name_of(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n < 0) return "?";
+  target[n] = '\0';
+  std::string name = target;
+  return name.substr(name.rfind('/') + 1);
+}
+struct ForcedCalls {
+  ForcedCalls() {
+    forced.clear();
+    file_calls.fsync = [](int fd) {
+      forced.push_back(name_of(fd));
+      return file_calls_system().fsync(fd);
+    };
+    file_calls.datasync = [](int fd) {
+      forced.push_back(name_of(fd));
+      return file_calls_system().datasync(fd);
+    };
+  }
+  ~ForcedCalls() { file_calls_restore(); }
+};
+
+// A working copy started from a document just loaded is a copy of what is
+// on the disk already: nothing is forced then (the editor shows the book at
+// once). The first sync, at the first wait for a key, forces the working
+// copy and its folder before the journal, so that no record reaches the
+// disk ahead of the copy it applies to.
+TEST(EditJournal, AStartForcesNothingAndTheFirstSyncForcesTheWorkingCopyFirst) {
+  zodi_test::TempDir dir;
+  Session a(dir);
+  ASSERT_EQ(a.take(), JOURNAL_OK);
+  ForcedCalls calls;
+  ASSERT_EQ(a.start(kHeader + "A ", identity("book.zdi", 66)), JOURNAL_OK);
+  EXPECT_TRUE(forced.empty()) << forced.front();
+  ASSERT_EQ(a.type("B "), STORE_OK);
+  ASSERT_EQ(journal_sync(&a.journal), JOURNAL_OK);
+  std::string folder = dir.path().substr(dir.path().rfind('/') + 1);
+  EXPECT_EQ(forced, (std::vector<std::string>{"zodi.zdj", folder, "zodi.jnl"}));
+  forced.clear();
+  ASSERT_EQ(a.type("C "), STORE_OK);
+  ASSERT_EQ(journal_sync(&a.journal), JOURNAL_OK);
+  EXPECT_EQ(forced, (std::vector<std::string>{"zodi.jnl"}));
 }
 
 // The journal is written in place and cut back: a name that is a second
