@@ -254,7 +254,7 @@ int shut_down() {
   // The working copy is left whole on disk: what "zodi . /T" resumes, and
   // what any reader of it finds. Should that fail, its journal keeps the
   // edits for the resume.
-  (void)fold_working_copy();
+  (void)fold_working_copy_at_end();
   close_working_copy();
   flush_keyboard(0);
   close_file(&kanji_file);

@@ -50,10 +50,11 @@ bool identity_of(const char* name, DocumentIdentity* id) {
   return true;
 }
 
-// The journal learns what the document is after it was written.
-void note_document_written() {
+// The journal learns what the document is after it was written (whole: it
+// holds the store's bytes, safely on the disk).
+void note_document_written(int whole) {
   DocumentIdentity id;
-  if (work.journal != nullptr && identity_of(document_name, &id)) (void)journal_identity(work.journal, &id);
+  if (work.journal != nullptr && identity_of(document_name, &id)) (void)journal_identity(work.journal, &id, whole);
 }
 
 // The document was rewritten in place, failed half-way, and could not be
@@ -92,7 +93,7 @@ int replace_document() {
     if (doc_file) std::fclose(doc_file);
     doc_file = reopened;
   }
-  note_document_written();
+  note_document_written(rc == WORK_OK);
   return rc;
 }
 

@@ -233,6 +233,7 @@ int start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText
           const DocumentIdentity* identity, bool force) {
   j->identity = *identity;
   j->work_unforced = 0;
+  j->clean = 0;
   // The hash of what the working copy will hold, before anything is written:
   // the journal says it first, so that a crash in between leaves a pair a
   // resume refuses, never one that names the wrong document.
@@ -261,6 +262,7 @@ int start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText
     return JOURNAL_FAILED;
   }
   j->work_unforced = force ? 0 : 1;
+  j->clean = force ? 0 : 1;
   return JOURNAL_OK;
 }
 
@@ -272,6 +274,7 @@ int journal_start(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const 
 }
 
 int journal_replace(EditJournal* j, int64_t from, int64_t to, const char* bytes, int64_t n, int64_t cursor) {
+  j->clean = 0;
   if (j->broken || j->file.fd < 0) return JOURNAL_FAILED;
   Record r;
   if (!record_new(&r, REC_REPLACE, j->generation, 24 + n)) {
@@ -286,8 +289,9 @@ int journal_replace(EditJournal* j, int64_t from, int64_t to, const char* bytes,
   return append(j, &r);
 }
 
-int journal_identity(EditJournal* j, const DocumentIdentity* identity) {
+int journal_identity(EditJournal* j, const DocumentIdentity* identity, int whole) {
   j->identity = *identity;
+  j->clean = 0;
   if (j->broken || j->file.fd < 0) return JOURNAL_FAILED;
   Record r;
   if (!record_new(&r, REC_DOCUMENT, j->generation, identity_size(identity))) {
@@ -295,7 +299,9 @@ int journal_identity(EditJournal* j, const DocumentIdentity* identity) {
     return JOURNAL_NO_MEMORY;
   }
   put_identity(payload_of(&r), identity);
-  return append(j, &r);
+  int rc = append(j, &r);
+  j->clean = rc == JOURNAL_OK && whole;
+  return rc;
 }
 
 int journal_sync(EditJournal* j) {
@@ -305,7 +311,11 @@ int journal_sync(EditJournal* j) {
   return JOURNAL_OK;
 }
 
-int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body) {
+namespace {
+
+// journal_fold; with force false (the document on the disk is the safe copy
+// of the same bytes) nothing is forced, as at a start.
+int fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body, bool force) {
   if (!j->broken && j->records == 0) return JOURNAL_OK;
   if (j->file.fd < 0) return JOURNAL_FAILED;
   if (!j->begun) {
@@ -328,17 +338,29 @@ int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const B
   put_u64(payload_of(&fold), static_cast<uint64_t>(length));
   put_u64(payload_of(&fold) + 8, hash);
   int was_broken = j->broken;
-  if (append(j, &fold) != JOURNAL_OK || sync_records(j) != JOURNAL_OK) {
+  if (append(j, &fold) != JOURNAL_OK || (force && sync_records(j) != JOURNAL_OK)) {
     j->broken = was_broken;  // a FOLD that did not reach the disk breaks nothing
     durable_replace_abort(&r);
     return JOURNAL_FAILED;
   }
   j->broken = was_broken;
-  if (durable_replace_commit(&r) != DURABLE_OK) return JOURNAL_FAILED;
+  if ((force ? durable_replace_commit(&r) : durable_replace_place(&r)) != DURABLE_OK) return JOURNAL_FAILED;
   // The working copy is now the fold's: records of this generation would be
   // read as already in it, so none may follow until the journal restarts.
   j->broken = 1;
-  return restart(j, length, hash, true);
+  rc = restart(j, length, hash, force);
+  if (rc == JOURNAL_OK && !force) j->work_unforced = 1;
+  return rc;
+}
+
+}  // namespace
+
+int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body) {
+  return fold(j, header, body, true);
+}
+
+int journal_fold_at_end(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body) {
+  return fold(j, header, body, !(j->clean && j->begun && !j->broken));
 }
 
 int journal_wants_fold(const EditJournal* j, int64_t size) {

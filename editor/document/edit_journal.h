@@ -67,6 +67,8 @@ struct EditJournal {
   int begun;                      // the journal on disk starts with this run's BEGIN
   int work_unforced;              // the working copy (a copy of the document just loaded) and
                                   // the BEGIN are not yet forced to the disk; see journal_start
+  int clean;                      // the working copy with its records is exactly the document on
+                                  // the disk (just loaded, or written whole since the last edit)
   DocumentIdentity identity;      // the latest one recorded
 };
 
@@ -93,8 +95,9 @@ void journal_close(EditJournal* j);
 // JOURNAL_FAILED with the journal broken.
 [[nodiscard]] int journal_replace(EditJournal* j, int64_t from, int64_t to, const char* bytes, int64_t n,
                                   int64_t cursor);
-// Records the document's identity after it was written.
-[[nodiscard]] int journal_identity(EditJournal* j, const DocumentIdentity* identity);
+// Records the document's identity after it was written; whole is 1 when
+// it now holds exactly the working copy's document, safely on the disk.
+[[nodiscard]] int journal_identity(EditJournal* j, const DocumentIdentity* identity, int whole);
 // Forces the records appended so far to the disk.
 [[nodiscard]] int journal_sync(EditJournal* j);
 // Writes the working copy whole from the document in memory and starts the
@@ -103,6 +106,11 @@ void journal_close(EditJournal* j);
 // whose start could not be written is started again instead (a fold
 // behind a start of another document's would name the wrong one).
 [[nodiscard]] int journal_fold(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body);
+// The fold at the end of editing: journal_fold, but when the document on
+// the disk holds exactly what the working copy and its records do (saved
+// whole since the last edit) nothing is forced, as at a start (the
+// document is the safe copy of the same bytes).
+[[nodiscard]] int journal_fold_at_end(EditJournal* j, const char header[JOURNAL_HEADER_SIZE], const BodyText* body);
 // Journal bytes that make a fold worth its cost for a document of size bytes.
 int journal_wants_fold(const EditJournal* j, int64_t size);
 

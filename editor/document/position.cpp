@@ -291,6 +291,13 @@ int fold_working_copy() {
   return 0;
 }
 
+int fold_working_copy_at_end() {
+  if (work.journal == nullptr) return 0;
+  if (journal_fold_at_end(work.journal, work.header, &work.body) != JOURNAL_OK) return -1;
+  work.unlogged = 0;
+  return 0;
+}
+
 int position_check() {
   int code = store_check(&work, 0);
   if (code != 0) return 10 + code;

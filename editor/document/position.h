@@ -149,9 +149,12 @@ int end_history();
 // grown, when it could not be written (a full disk that may have cleared),
 // or after idle_seconds of quiet. 0, or -1 when something could not be written.
 int position_idle(int idle_seconds);
-// Writes everything to the working copy (at the end of editing). 0, or -1
-// when it could not be written.
+// Writes everything to the working copy. 0, or -1 when it could not be
+// written.
 int fold_working_copy();
+// The same at the end of editing (journal_fold_at_end: nothing forced when
+// the document was saved since the last edit).
+int fold_working_copy_at_end();
 
 // Tests the invariants above. 0 when they hold, otherwise a nonzero code
 // naming the first that fails.

@@ -232,7 +232,7 @@ TEST(EditJournal, TheDocumentsIdentityAfterASaveIsTheOneResumed) {
     ASSERT_EQ(a.start(kHeader + "A ", identity("a.zdi", 66)), JOURNAL_OK);
     DocumentIdentity saved = identity("a.zdi", 70);
     saved.mtime_ns = 999;
-    ASSERT_EQ(journal_identity(&a.journal, &saved), JOURNAL_OK);
+    ASSERT_EQ(journal_identity(&a.journal, &saved, 1), JOURNAL_OK);
   }
   Session r(dir);
   ASSERT_EQ(r.take(), JOURNAL_OK);
@@ -424,6 +424,47 @@ TEST(EditJournal, AStartForcesNothingAndTheFirstSyncForcesTheWorkingCopyFirst) {
   ASSERT_EQ(a.type("C "), STORE_OK);
   ASSERT_EQ(journal_sync(&a.journal), JOURNAL_OK);
   EXPECT_EQ(forced, (std::vector<std::string>{"zodi.jnl"}));
+}
+
+// At the end of editing, a document saved whole since the last edit is the
+// safe copy: the working copy is made anew from it with nothing forced.
+// Anything else (an edit after the save, a save that was not whole) is
+// folded and forced. Either way a resume gives the document.
+TEST(EditJournal, TheEndForcesNothingOnlyAfterAWholeSave) {
+  struct Case {
+    const char* what;
+    int whole;
+    bool edit_after;
+    bool forces;
+  };
+  const Case cases[] = {
+      {"saved whole", 1, false, false},
+      {"saved, then a cell", 1, true, true},
+      {"a save that was not whole", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    zodi_test::TempDir dir;
+    std::string expected;
+    {
+      Session a(dir);
+      ASSERT_EQ(a.take(), JOURNAL_OK);
+      ASSERT_EQ(a.start(kHeader + "A ", identity("book.zdi", 66)), JOURNAL_OK);
+      ASSERT_EQ(a.type("B "), STORE_OK);
+      DocumentIdentity saved = identity("book.zdi", 68);
+      ASSERT_EQ(journal_identity(&a.journal, &saved, c.whole), JOURNAL_OK);
+      if (c.edit_after) {
+        ASSERT_EQ(a.type("C "), STORE_OK);
+      }
+      ForcedCalls calls;
+      ASSERT_EQ(journal_fold_at_end(&a.journal, a.s.header, &a.s.body), JOURNAL_OK) << c.what;
+      EXPECT_EQ(!forced.empty(), c.forces) << c.what;
+      expected = whole(a.s);
+      EXPECT_EQ(read_file(a.work()), expected) << c.what;
+    }
+    Resumed r = resume_in(dir);
+    EXPECT_EQ(r.kind, RESUME_JOURNAL) << c.what;
+    EXPECT_EQ(r.bytes, expected) << c.what;
+  }
 }
 
 // The journal is written in place and cut back: a name that is a second
