@@ -271,6 +271,12 @@ int wait_input(int ms) {
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+// 1 when standard input has bytes (or its end) to read now.
+int input_ready() {
+  struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
 // Reads what standard input has into pending; marks the end of input.
 void read_available() {
   if (con.ended || con.pending_len >= PENDING_CAP) return;
@@ -386,7 +392,9 @@ int console_wait(int timeout_ms) {
     if (deadline >= 0 && left <= 0) {
       // Out of time, but keys already typed (and not yet read) are waiting
       // keys too: callers skip their idle work between keys typed ahead.
-      if (wait_input(0)) {
+      // Only standard input is looked at: a wake stays in its pipe for the
+      // wait that follows.
+      if (input_ready()) {
         read_available();
         fill_queue();
       }
