@@ -9,13 +9,21 @@
 
 namespace {
 
-// The console reads; what the program printed goes out before each wait.
+// What the program printed goes out before the console waits for a key.
+// While keys typed ahead are waiting it gathers instead, and goes out in
+// one write once the editor has caught up with them (a burst of keys, a
+// paste, a key file: the screens draw anew after each key anyway).
+void flush_before_waiting() {
+  if (console_wait(0) == 0 || console_input_ended()) console_flush();
+}
+
+// The console reads.
 int console_key() {
-  console_flush();
+  flush_before_waiting();
   return console_getch();
 }
 int console_waiting() {
-  console_flush();
+  flush_before_waiting();
   return console_kbhit();
 }
 int console_line(char* out, int cap) {
@@ -34,7 +42,7 @@ int console_line(char* out, int cap) {
   return n;
 }
 int console_waits(int timeout_ms, int* waited_ms) {
-  console_flush();
+  flush_before_waiting();
   int64_t start = clock_milliseconds();
   int r = console_wait(timeout_ms);
   *waited_ms = static_cast<int>(clock_milliseconds() - start);
