@@ -154,6 +154,7 @@ int durable_stamp(const char* path, DurableStamp* out) {
 
 int durable_replace_begin(const char* target, int mode, DurableReplacement* out) {
   out->fd = -1;
+  out->written = 0;
   out->temp[0] = '\0';
   size_t n = std::strlen(target);
   if (n >= sizeof out->target) {
@@ -184,10 +185,9 @@ int durable_replace_begin(const char* target, int mode, DurableReplacement* out)
 }
 
 int durable_replace_write(DurableReplacement* r, const void* bytes, int64_t n) {
-  off_t at = file_calls.seek(r->fd, 0, SEEK_CUR);
-  if (at < 0) return DURABLE_FAILED;
-  if (write_all(r->fd, at, bytes, n) != DURABLE_OK) return DURABLE_FAILED;
-  return file_calls.seek(r->fd, at + static_cast<off_t>(n), SEEK_SET) < 0 ? DURABLE_FAILED : DURABLE_OK;
+  if (write_all(r->fd, r->written, bytes, n) != DURABLE_OK) return DURABLE_FAILED;
+  r->written += n;
+  return DURABLE_OK;
 }
 
 int durable_replace_commit(DurableReplacement* r) {

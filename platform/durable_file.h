@@ -68,6 +68,7 @@ struct DurableStamp {
 // A replacement being written.
 struct DurableReplacement {
   int fd;
+  int64_t written;  // bytes written so far (the next write's offset)
   char temp[DURABLE_PATH_CAP];
   char target[DURABLE_PATH_CAP];
 };
