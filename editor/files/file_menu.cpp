@@ -33,6 +33,7 @@ constexpr int HANDOVER_LINE_CAP = NAME_CAP;
 constexpr const char* HANDOVER_TEXT = "zodisub.txt";
 constexpr const char* HANDOVER_SCRIPT = "zodisub.bat";
 constexpr int SHOWN_NAME_CAP = 2 * NAME_CAP;  // a file name as the console shows it
+constexpr int NOTICE_ROW = 24;                // what a command tells
 
 
 // The bookmark keys and the message each one shows.
@@ -576,6 +577,8 @@ void file_menu() {
     clear_lines(3, 22);
     show_message(MSG_MENU_PROMPT);
     int key = std::toupper(get_key());
+    // What the last command told stays until the next key starts another.
+    clear_lines(NOTICE_ROW, NOTICE_ROW);
     clear_lines(4, 22);
     show_message(MSG_AFTER_KEY);
     line_buffer[0] = '\0';

@@ -171,6 +171,26 @@ TEST(FileMenuScreen, CopyAndDirSpeakTheCatalogue) {
   EXPECT_EQ(s.finish(), 0);
 }
 
+TEST(FileMenuScreen, ANoticeStaysUntilTheNextCommand) {
+  EditorSession s;
+  start_on(s, zodi_test::make_document("A \r\n"));
+  ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
+  ASSERT_TRUE(s.type_and_wait("C", kit_message(114)));
+  s.type("copy.zdi\r");
+  ASSERT_TRUE(s.wait_for(kit_message(160)));
+  s.type(" ");
+  ASSERT_TRUE(s.wait_for(kit_message(21)));
+  s.run().pump(100);
+  EXPECT_EQ(s.screen().row(24), kit_message(192, {"book.zdi", "copy.zdi"})) << "seen at the menu's prompt";
+  s.type("J");
+  ASSERT_TRUE(s.wait_for(kit_message(147)));
+  EXPECT_EQ(s.screen().row(24), "") << "the copy's notice under the hand-over\n" << s.screen().text();
+  s.type(keys::kEsc);
+  ASSERT_TRUE(s.wait_for(kit_message(101)));
+  s.type(keys::kEsc);
+  EXPECT_EQ(s.finish(), 0);
+}
+
 TEST(FileMenuScreen, ThePatternLimitIsTheLineWidth) {
   EditorSession s;
   start_on(s, zodi_test::make_document("A \r\n", 4, 18, 1));
