@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/menu_steps.h"
 #include "tests/support/editor_session.h"
 
 namespace {
@@ -26,6 +27,11 @@ using zodi_test::read_file;
 using zodi_test::TempDir;
 using zodi_test::write_file;
 namespace keys = zodi_test::keys;
+using menu_steps::copy_document;
+using menu_steps::edit_and_save;
+using menu_steps::handover;
+using menu_steps::page_command;
+using menu_steps::PageCommand;
 
 const std::string kBook = make_document("B C \r\nD E \r\n");
 const std::string kPrecious = "precious: never to be written by the editor";
@@ -45,15 +51,6 @@ bool is_link(const std::string& path) { return S_ISLNK(stat_of(path).st_mode); }
 // What the run does after the start.
 enum class Steps { kStartOnly, kEditAndSave, kHandover, kWritePages, kSplit, kCopy };
 
-// Types an edit and ends with Enter at the question (the document saved).
-void edit_and_save(EditorSession& s) {
-  ASSERT_TRUE(s.type_and_wait("f.", "あ"));
-  s.type(keys::kTab);
-  s.run().pump(100);
-  ASSERT_TRUE(s.type_and_wait(keys::kEsc, kit_message(9)));
-  s.type(keys::kEnter);
-}
-
 // Starts on the document, types dot 1 over its first cell, saves with F8
 // and ends.
 void type_and_save(EditorSession& s, const char* document) {
@@ -63,64 +60,6 @@ void type_and_save(EditorSession& s, const char* document) {
   ASSERT_TRUE(s.type_and_wait(keys::F(8), kit_message(8)));
   s.type(keys::kEsc);
   EXPECT_EQ(s.finish(), 0);
-}
-
-// Waits for a prompt's message from *mark on, then types.
-void answer(EditorSession& s, size_t* mark, int prompt, const std::string& typed) {
-  std::string text = kit_message(prompt);
-  ASSERT_TRUE(s.run().wait_output(text, 5000, *mark)) << "prompt " << prompt;
-  *mark = s.run().output().find(text, *mark) + text.size();
-  s.run().pump(20);
-  s.type(typed);
-}
-
-void page_command(EditorSession& s, Steps steps) {
-  ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
-  size_t mark = s.run().output().size();
-  if (steps == Steps::kWritePages) {
-    s.type(">");
-    answer(s, &mark, 94, "1\r");
-    answer(s, &mark, 96, "1\r");
-    answer(s, &mark, 102, "out.zdi\r");
-  } else {
-    s.type("B");
-    answer(s, &mark, 106, "2\r");
-    answer(s, &mark, 108, "out.zdi\r");
-  }
-  answer(s, &mark, 104, keys::kEnter);
-  answer(s, &mark, 110, " ");
-  s.run().pump(100);
-  s.type(keys::kEsc);
-  if (s.run().wait_for(kit_message(9), 1000)) s.type(keys::kEsc);
-}
-
-// F6 C: the document copied to out.zdi.
-void copy_document(EditorSession& s) {
-  ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
-  size_t mark = s.run().output().size();
-  s.type("C");
-  answer(s, &mark, 114, "out.zdi\r");
-  answer(s, &mark, 160, " ");
-  s.run().pump(200);
-  s.type(keys::kTab);
-  s.run().pump(200);
-  s.type(keys::kEsc);
-}
-
-void handover(EditorSession& s) {
-  ASSERT_TRUE(s.type_and_wait(keys::F(6), kit_message(21)));
-  size_t mark = s.run().output().size();
-  s.type("J");
-  answer(s, &mark, 147, "handed over\r");
-  s.run().pump(50);
-  s.type("\r");
-  ASSERT_TRUE(s.run().wait_output(kit_message(148), 5000, mark));
-  s.run().pump(200);
-  s.type(" ");
-  s.run().pump(200);
-  s.type(keys::kTab);
-  s.run().pump(200);
-  s.type(keys::kEsc);
 }
 
 struct Planted {
@@ -164,8 +103,8 @@ TEST(FileSafety, APlantedLinkIsNeverWrittenThrough) {
         case Steps::kEditAndSave: edit_and_save(s); break;
         case Steps::kHandover: handover(s); break;
         case Steps::kCopy: copy_document(s); break;
-        case Steps::kWritePages:
-        case Steps::kSplit: page_command(s, p.steps); break;
+        case Steps::kWritePages: page_command(s, PageCommand::kWritePages); break;
+        case Steps::kSplit: page_command(s, PageCommand::kSplit); break;
         case Steps::kStartOnly: break;
       }
     }
