@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/file_beside.h"
@@ -102,10 +103,19 @@ int make_new_file(FileReplacement* r, const Attributes& a, bool* owner_kept) {
   return fd;
 }
 
-// The target for writing as it stands (a device or a pipe).
+// The target for writing as it stands (a device or a pipe). Opened without
+// waiting, so that a pipe nobody reads fails at once (ENXIO) instead of
+// holding the program until someone does; the writes then wait as usual.
 int begin_direct(FileReplacement* r) {
   r->how = REPLACE_DIRECT;
-  r->out = stream_open(r->target, O_WRONLY | O_CLOEXEC, 0, "wb");
+  int fd = file_calls.open(r->target, O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return REPLACE_FAILED;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    close_quietly(fd);
+    return REPLACE_FAILED;
+  }
+  r->out = stream_from_fd(fd, "wb");  // closes fd when it fails
   return r->out ? REPLACE_OK : REPLACE_FAILED;
 }
 

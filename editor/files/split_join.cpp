@@ -159,12 +159,7 @@ int empty_scratch() {
   return scratch_file != nullptr && file_truncate(scratch_file, 0) == FILE_OK ? 0 : -1;
 }
 
-int file_missing(const char* name) {
-  FILE* f = dos_fopen(name, "rb");
-  if (f == nullptr) return 1;
-  std::fclose(f);
-  return 0;
-}
+int file_missing(const char* name) { return file_exists(name) ? 0 : 1; }
 
 int number_name(char* name, int cap) {
   char* mark = std::strchr(name, '?');

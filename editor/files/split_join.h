@@ -41,7 +41,8 @@ void reset_split_join();
 // -1 when it cannot be.
 int empty_scratch();
 
-// 1 when the file cannot be opened for reading, else 0.
+// 1 when nothing is at the name (a dangling link included), else 0. The
+// name is looked at, not opened: opening a pipe would wait for a writer.
 int file_missing(const char* name);
 
 // Replaces the text from the first "?" of name (capacity cap) by the first

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +178,28 @@ TEST(FileReplace, ADeviceIsWrittenAsItStands) {
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A pipe is written as it stands while someone reads it; nobody reading,
+// it is refused at once (a planted pipe must not hold the program).
+TEST(FileReplace, APipeIsWrittenWhileReadAndRefusedAtOnceOtherwise) {
+  zodi_test::TempDir dir;
+  std::string pipe = dir.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  FileReplacement r;
+  EXPECT_EQ(replace_begin(pipe.c_str(), 0, nullptr, &r), REPLACE_FAILED);
+  EXPECT_EQ(errno, ENXIO);
+
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(replace_begin(pipe.c_str(), 0, nullptr, &r), REPLACE_OK);
+  EXPECT_EQ(r.how, REPLACE_DIRECT);
+  std::fputs("through the pipe", r.out);
+  EXPECT_EQ(replace_commit(&r), REPLACE_OK);
+  char got[64] = {};
+  EXPECT_EQ(read(reader, got, sizeof got - 1), 16);
+  EXPECT_STREQ(got, "through the pipe");
+  close(reader);
 }
 
 TEST(FileReplace, NamesBesideAreUnpredictableAndFitTheNameLimit) {
