@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/faults/fault_loop.h"
+#include "tests/faults/menu_steps.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/resumed_work_copy.h"
 
@@ -28,6 +29,7 @@ using zodi_test::make_document;
 using zodi_test::read_file;
 using zodi_test::write_file;
 namespace keys = zodi_test::keys;
+using menu_steps::answered;
 
 // Larger than the streams' 64 KB blocks, so that the copy takes several calls.
 std::string book() {
@@ -58,15 +60,6 @@ struct Outcome {
   std::vector<std::string> leftovers;
 };
 
-// Waits for a prompt after *mark (which moves past it), then types.
-bool answer(EditorSession& s, size_t* mark, const std::string& prompt, const std::string& typed) {
-  if (!s.run().wait_output(prompt, 5000, *mark)) return false;
-  *mark = s.run().output().find(prompt, *mark) + prompt.size();
-  s.run().pump(20);
-  s.type(typed);
-  return true;
-}
-
 // One run: doc.zdi loaded, the command typed up to its last key, the fault
 // armed, the last key, then back to editing and the end.
 Outcome run(Command c, long n, Kind kind) {
@@ -91,17 +84,17 @@ Outcome run(Command c, long n, Kind kind) {
   switch (c) {
     case Command::kCopy:
       s.type(keys::F(6));
-      typed = answer(s, &mark, kit_message(21), "C") && answer(s, &mark, kit_message(114), "out.zdi");
+      typed = answered(s, &mark, kit_message(21), "C") && answered(s, &mark, kit_message(114), "out.zdi");
       last = "\r";
       break;
     case Command::kHandOver:
       s.type(keys::F(6));
-      typed = answer(s, &mark, kit_message(21), "J") && answer(s, &mark, kit_message(147), "handed over\r");
+      typed = answered(s, &mark, kit_message(21), "J") && answered(s, &mark, kit_message(147), "handed over\r");
       last = "\r";
       break;
     case Command::kSettings:
       s.type(keys::F(5));
-      typed = answer(s, &mark, kit_message(5), "");
+      typed = answered(s, &mark, kit_message(5), "");
       last = "W";
       break;
   }

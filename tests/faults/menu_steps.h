@@ -26,13 +26,20 @@ inline void edit_and_save(EditorSession& s) {
   s.type(keys::kEnter);
 }
 
-// Waits for a prompt's message from *mark on, then types.
-inline void answer(EditorSession& s, size_t* mark, int prompt, const std::string& typed) {
-  std::string text = kit_message(prompt);
-  ASSERT_TRUE(s.run().wait_output(text, 5000, *mark)) << "prompt " << prompt;
-  *mark = s.run().output().find(text, *mark) + text.size();
+// Waits for a prompt's text printed from *mark on (*mark then moves past
+// it), then types; false when the prompt did not come.
+inline bool answered(EditorSession& s, size_t* mark, const std::string& prompt, const std::string& typed) {
+  if (!s.run().wait_output(prompt, 5000, *mark)) return false;
+  *mark = s.run().output().find(prompt, *mark) + prompt.size();
   s.run().pump(20);
   s.type(typed);
+  return true;
+}
+
+// The same for a prompt message of the catalogue, failing the test when it
+// does not come.
+inline void answer(EditorSession& s, size_t* mark, int prompt, const std::string& typed) {
+  ASSERT_TRUE(answered(s, mark, kit_message(prompt), typed)) << "prompt " << prompt;
 }
 
 enum class PageCommand { kWritePages, kSplit };
