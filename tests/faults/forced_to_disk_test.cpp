@@ -5,7 +5,12 @@
 // every file still written at the end of the run was forced after its last
 // change. Covered: the save, the end with its backup and log, a document
 // rewritten in place (another hard link), the file menu's > B C J, the
-// settings written with W, and both converters.
+// settings written with W, and both converters. The working copy and its
+// journal are held to it where they alone hold the work (edits not saved),
+// but for the order: a working copy may be put in place before it is
+// forced, since no journal record applies to it until it is (that order is
+// edit_journal_test's); where the document on the disk holds the same
+// bytes they may be left to the system.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,7 +45,14 @@ struct Replay {
   std::vector<std::string> problems;
 };
 
-Replay replay(const std::string& trace) {
+// The editor's own files, which a run may leave unforced while the
+// document holds everything they hold.
+bool work_file(const std::string& path) {
+  const std::string name = name_of(path);
+  return name == "zodi.zdj" || name == "zodi.jnl" || name.rfind("zodi.zdj.zodi-new-", 0) == 0;
+}
+
+Replay replay(const std::string& trace, bool check_work_files) {
   Replay r;
   struct Open {
     std::string path;
@@ -79,10 +91,15 @@ Replay replay(const std::string& trace) {
       open.erase(fd);
     } else if (what == "rename") {
       in >> a >> b;
-      if (unforced[a]) r.problems.push_back(name_of(b) + " put in place before its content was forced (" + line + ")");
+      // The working copy may be put in place first and forced (with its
+      // folder) before any journal record applies to it.
+      bool checked = check_work_files || !work_file(b);
+      if (!work_file(b) && unforced[a]) {
+        r.problems.push_back(name_of(b) + " put in place before its content was forced (" + line + ")");
+      }
       unforced[b] = unforced[a];
       unforced.erase(a);
-      renamed_in[folder_of(b)] = n;
+      if (checked) renamed_in[folder_of(b)] = n;
       r.placed.insert(name_of(b));
     } else if (what == "unlink") {
       in >> a;
@@ -93,7 +110,9 @@ Replay replay(const std::string& trace) {
     if (folder_synced[folder] < at) r.problems.push_back("the rename into " + folder + " never forced (its folder)");
   }
   for (const auto& [path, dirty] : unforced) {
-    if (dirty) r.problems.push_back(name_of(path) + " written but not forced at the end");
+    if (dirty && (check_work_files || !work_file(path))) {
+      r.problems.push_back(name_of(path) + " written but not forced at the end");
+    }
   }
   return r;
 }
@@ -104,12 +123,23 @@ struct EditorCase {
   std::function<void(EditorSession&)> setup;  // before the start (the folder)
   std::function<void(EditorSession&)> steps;  // after the edit screen shows
   std::vector<std::string> placed;            // names that must be put in place
+  bool work_only = false;                     // the work is in the working copy alone at the end
 };
 
 void save_with_f8_then_end(EditorSession& s) {
   ASSERT_TRUE(s.type_and_wait("f.", "あ"));
   ASSERT_TRUE(s.type_and_wait(keys::F(8), kit_message(8)));
   menu_steps::edit_and_save(s);
+}
+
+// Edits ended without saving: Esc at the end's question keeps them in the
+// working copy for a resume.
+void edit_and_keep_unsaved(EditorSession& s) {
+  ASSERT_TRUE(s.type_and_wait("f.", "あ"));
+  s.type(keys::kTab);
+  s.run().pump(100);
+  ASSERT_TRUE(s.type_and_wait(keys::kEsc, kit_message(9)));
+  s.type(keys::kEsc);
 }
 
 void write_settings(EditorSession& s) {
@@ -140,6 +170,7 @@ TEST(ForcedToDisk, EverythingTheEditorPutsInPlaceIsForcedWithItsFolder) {
       {"F6 C", {}, none, menu_steps::copy_document, {"out.zdi"}},
       {"F6 J", {}, none, menu_steps::handover, {"zodisub.txt"}},
       {"the settings written with W", {}, none, write_settings, {"zodi.cfg"}},
+      {"edits kept unsaved in the working copy", {}, none, edit_and_keep_unsaved, {}, true},
   };
   for (const EditorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +185,7 @@ TEST(ForcedToDisk, EverythingTheEditorPutsInPlaceIsForcedWithItsFolder) {
     ASSERT_TRUE(s.wait_for(kit_message(2)));
     c.steps(s);
     EXPECT_EQ(s.finish(), 0);
-    Replay r = replay(read_file(trace));
+    Replay r = replay(read_file(trace), c.work_only);
     for (const std::string& name : c.placed) EXPECT_TRUE(r.placed.count(name)) << name << " was not put in place";
     for (const std::string& p : r.problems) ADD_FAILURE() << p;
   }
@@ -173,7 +204,7 @@ TEST(ForcedToDisk, TheConvertersOutputIsForcedWithItsFolder) {
     kit_test::RunResult result = kit_test::run_in(f.dir.path(), fault_test::faulty(program), {"in", "out"},
                                                   {"ZODI_CODESET=utf8", "ZODI_FILE_TRACE=" + trace});
     ASSERT_EQ(result.status, 0) << result.err;
-    Replay r = replay(read_file(trace));
+    Replay r = replay(read_file(trace), true);
     EXPECT_TRUE(r.placed.count("out")) << "the output was not put in place";
     for (const std::string& p : r.problems) ADD_FAILURE() << p;
   }
