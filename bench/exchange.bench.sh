@@ -24,14 +24,15 @@ kb() { awk -v n="$(wc -c < "$1")" 'BEGIN { printf "%.0f", n / 1024 }'; }
 cp_path=$(command -v cp)
 dd_path=$(command -v dd)
 # against OUT ARGS...: zodiconv ARGS writing OUT, paired with cp and with a
-# synced copy of the larger file; prints "ratio R (synced S)".
+# synced copy of the larger file; prints the times and ratios, and the
+# processor times against cp's (which waiting for the disk does not count).
 against() {
   out=$1
   shift
   set -- $("$timer" "$pairs" copy.bin "$out" -- "$cp_path" "$big" copy.bin -- "$conv" "$@") \
          $("$timer" "$pairs" copy.bin "$out" -- "$dd_path" "if=$big" of=copy.bin bs=1M conv=fsync status=none \
            -- "$conv" "$@")
-  echo "$3 ms, cp $1 ms: ratio $5 (synced copy $6 ms: ratio ${10})"
+  echo "$3 ms, cp $1 ms: ratio $5 (synced copy ${11} ms: ratio ${15}); processor $8 ms, cp $6 ms: ratio ${10}"
 }
 
 for f in brf txt pef bse; do
