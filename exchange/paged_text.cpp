@@ -18,7 +18,7 @@ void write_paged_text(const Book* book, const CellGlyphs* glyphs, const char* li
 
 void paged_reader_start(PagedTextReader* r, Book* book, size_t expected_size, size_t bytes_per_cell) {
   book_reset(book);
-  book_expect(book, expected_size / bytes_per_cell);
+  book_expect(book, expected_size / bytes_per_cell + PAGED_ROOM);
   builder_start(&r->builder, book);
   r->line = 1;
   r->after_cr = false;

@@ -48,6 +48,10 @@ struct PagedTextReader {
   long line;      // file line of the byte being read, from 1
   bool after_cr;  // the last byte was a CR: an LF now completes its line end
 };
+// The most room a reader takes at once beyond the cells its bytes so far
+// hold (text takes room a piece at a time), kept free at the end of the
+// book's room so that the last piece never moves the book.
+constexpr size_t PAGED_ROOM = size_t{1} << 14;
 // bytes_per_cell: what a cell takes in the file, to make room for the
 // cells of a file of expected_size bytes at once.
 void paged_reader_start(PagedTextReader* r, Book* book, size_t expected_size, size_t bytes_per_cell);

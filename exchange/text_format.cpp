@@ -41,17 +41,27 @@ int scan(TextReader* r, const uint8_t* data, size_t size, bool final, size_t* us
     r->at_start = false;
     if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) i = 3;
   }
+  // Room is taken a piece at a time: a braille character is three bytes, so
+  // room for a cell a byte would overrun the book's room at the file's end.
   BookBuilder* builder = &paged->builder;
-  uint8_t* out = builder_room(builder, size - i);  // a byte is at most a cell
-  const uint8_t* taken = out;                      // the cells before it are the builder's
+  uint8_t* out = builder_room(builder, PAGED_ROOM);
+  uint8_t* room_end = out + PAGED_ROOM;
+  const uint8_t* taken = out;  // the cells before it are the builder's
   while (i < size) {
+    if (out == room_end) {
+      if (out != taken) paged->after_cr = false;  // a cell came after the last CR
+      builder_took(builder, out);
+      out = builder_room(builder, PAGED_ROOM);
+      room_end = out + PAGED_ROOM;
+      taken = out;
+    }
     // A run of braille characters: E2, A0-A3, 80-BF, read as one word.
-    for (; i + 2 < size; i += 3) {
+    for (; i + 2 < size && out < room_end; i += 3) {
       uint32_t w = data[i] | uint32_t{data[i + 1]} << 8 | uint32_t{data[i + 2]} << 16;
       if ((w & 0xc0fcff) != (UTF8_CONTINUATION << 16 | UTF8_BRAILLE_SECOND << 8 | UTF8_BRAILLE_LEAD)) break;
       *out++ = static_cast<uint8_t>((w >> 8 & 3) << 6 | (w >> 16 & 0x3f));
     }
-    if (i >= size) break;
+    if (i >= size || out == room_end) continue;
     uint8_t b = data[i];
     if (b == ' ') {
       *out++ = 0;
