@@ -34,6 +34,7 @@ TEST(TerminalSize, ASmallTerminalIsNamedAtStartAndAKeyGoesOn) {
   EXPECT_FALSE(run.screen().contains(kit_message(2)));  // waits for the key
   run.send("x");
   EXPECT_TRUE(run.wait_for(kit_message(2))) << run.screen().text();
+  EXPECT_FALSE(run.screen().contains(kit_message(186))) << "the key line goes with its key\n" << run.screen().text();
   run.send(keys::kEsc);
   EXPECT_EQ(run.wait_exit(), 0);
 }
