@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int len = translate_line();
   size_t shown = std::strlen(display_text);
-  if (len < 0 || len >= DISPLAY_TEXT_CAP || shown > static_cast<size_t>(len)) std::abort();
+  if (len < 0 || len >= display_text_cap || shown > static_cast<size_t>(len)) std::abort();
   cursor_col = static_cast<int16_t>(len / 2);
   show_line(3, static_cast<int16_t>(flags % 7));
   show_line(3, 0);

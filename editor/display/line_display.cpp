@@ -2,8 +2,10 @@
 // writer, the translation steps in their order, the redraw.
 #include "editor/display/line_display.h"
 
-#include <cstdio>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/device/braille_output.h"
@@ -14,16 +16,47 @@
 #include "editor/ground/current_line.h"
 #include "editor/ground/editor_state.h"
 
-char display_text[DISPLAY_TEXT_CAP];
-char last_shown_text[DISPLAY_TEXT_CAP];
+static char initial_display_text[DISPLAY_TEXT_CAP];
+static char initial_shown_text[DISPLAY_TEXT_CAP];
+char* display_text = initial_display_text;
+char* last_shown_text = initial_shown_text;
+int32_t display_text_cap = DISPLAY_TEXT_CAP;
 int16_t compact_display = 0;
-static int16_t shown_window = 0;  // the first cell of the window row 3 shows now
+static int32_t shown_window = 0;  // the first cell of the window row 3 shows now
 
 void reset_line_display() {
-  std::memset(display_text, 0, sizeof display_text);
-  std::memset(last_shown_text, 0, sizeof last_shown_text);
+  std::memset(display_text, 0, static_cast<size_t>(display_text_cap));
+  std::memset(last_shown_text, 0, static_cast<size_t>(display_text_cap));
   compact_display = 0;
   shown_window = 0;
+}
+
+// A copy of text (cap bytes) in a zeroed room of need bytes, or nullptr.
+static char* grown_copy(const char* text, int32_t cap, size_t need) {
+  char* room = static_cast<char*>(std::calloc(need, 1));
+  if (room != nullptr) std::memcpy(room, text, static_cast<size_t>(cap));
+  return room;
+}
+
+// Room in both texts for a translated line of need bytes and its NUL. The
+// texts keep what they hold (the redraw compares with the last one shown).
+static void display_room(size_t need) {
+  if (need <= static_cast<size_t>(display_text_cap) || need > INT32_MAX) return;
+  size_t cap = static_cast<size_t>(display_text_cap);
+  while (cap < need) cap *= 2;
+  if (cap > INT32_MAX) cap = INT32_MAX;
+  char* text = grown_copy(display_text, display_text_cap, cap);
+  char* shown = grown_copy(last_shown_text, display_text_cap, cap);
+  if (text == nullptr || shown == nullptr) {
+    std::free(text);
+    std::free(shown);
+    return;
+  }
+  if (display_text != initial_display_text) std::free(display_text);
+  if (last_shown_text != initial_shown_text) std::free(last_shown_text);
+  display_text = text;
+  last_shown_text = shown;
+  display_text_cap = static_cast<int32_t>(cap);
 }
 
 // ---- Shift-JIS units the rules write --------------------------------------
@@ -74,8 +107,9 @@ static int find_opener(int from, int n, char opener) {
 // Step 4: the CellTable form of every cell; returns the number of cells. A
 // cell cut short by the line's NUL is the last one.
 static int base_translation() {
+  display_room(std::strlen(line_buffer) + 2);
   int n = 0;
-  while (2 * (n + 1) + 1 <= DISPLAY_TEXT_CAP && 2 * n + 1 < LINE_BUFFER_CAP &&
+  while (2 * (n + 1) + 1 <= display_text_cap && 2 * n + 1 < line_buffer_cap &&
          static_cast<unsigned char>(first_of(n)) >= 0x20) {
     cell_to_text(first_of(n));
     set_unit(n, {cell_form[0], cell_form[1]});
@@ -269,14 +303,14 @@ constexpr int SCREEN_ROW_CELLS = SCREEN_ROW_COLUMNS / 2;
 constexpr int WINDOW_STEP_CELLS = SCREEN_ROW_CELLS / 2;
 
 
-int16_t window_start(int16_t col) {
+int32_t window_start(int32_t col) {
   if (compact_display != 0 || col < SCREEN_ROW_CELLS) return 0;
-  return static_cast<int16_t>(((col - SCREEN_ROW_CELLS) / WINDOW_STEP_CELLS + 1) * WINDOW_STEP_CELLS);
+  return ((col - SCREEN_ROW_CELLS) / WINDOW_STEP_CELLS + 1) * WINDOW_STEP_CELLS;
 }
 
-int16_t shown_window_start() { return shown_window; }
+int32_t shown_window_start() { return shown_window; }
 
-int16_t screen_column(int16_t col) { return static_cast<int16_t>(2 * (col - shown_window) + 1); }
+int32_t screen_column(int32_t col) { return 2 * (col - shown_window) + 1; }
 
 static bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -293,7 +327,7 @@ static int fitting_bytes(const char* text, int n, int columns) {
   return i;
 }
 
-void show_line(int16_t row, int16_t start_cell) {
+void show_line(int16_t row, int32_t start_cell) {
   check_terminal_resized();
   if (start_cell < 0) start_cell = 0;
   refresh_braille(cursor_col);
@@ -320,7 +354,7 @@ void show_line(int16_t row, int16_t start_cell) {
   // Row 3, the current line, shows the window of cells that holds the
   // cursor; other rows (the page view) show their lines from the first
   // cell. Nothing runs past the row's last column onto the next row.
-  int16_t window = row == CURRENT_LINE_ROW ? window_start(cursor_col) : 0;
+  int32_t window = row == CURRENT_LINE_ROW ? window_start(cursor_col) : 0;
   int first = 2 * window < shown ? 2 * window : shown;
   if (row == CURRENT_LINE_ROW) {
     if (window != shown_window) r = first;

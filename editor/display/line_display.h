@@ -11,7 +11,8 @@
 // state it keeps from line to line, foreign_run, is shared state
 // (editor_state.h): F9 and F10 change it from any screen.
 // Invariants: display_text and last_shown_text are NUL-terminated within
-// DISPLAY_TEXT_CAP; before compaction display_text has exactly two bytes per
+// display_text_cap, which grows with the line (DISPLAY_TEXT_CAP at least);
+// before compaction display_text has exactly two bytes per
 // cell of the line, so a cell's unit is at byte 2 x cell.
 // Calls: the per-cell forms (cell_to_text), the kanji dictionary
 // (find_kanji), the device window (refresh_braille), the current line
@@ -26,14 +27,17 @@
 #include "editor/display/cell_forms.h"
 #include "editor/display/screen_writer.h"
 
-constexpr int DISPLAY_TEXT_CAP = 1024;
+constexpr int DISPLAY_TEXT_CAP = 1024;  // the room both texts start with
 
-extern char display_text[DISPLAY_TEXT_CAP];
-extern char last_shown_text[DISPLAY_TEXT_CAP];
+extern char* display_text;
+extern char* last_shown_text;
+extern int32_t display_text_cap;  // bytes of room in each of the two texts
 extern int16_t compact_display;  // nonzero: blank units removed, marks as full-width spaces
 
 // Translates line_buffer into display_text (every step but the redraw).
-// Returns L, the byte length before compaction (two per cell).
+// Returns L, the byte length before compaction (two per cell). The texts
+// grow to hold a line of any length; where room cannot be had, as many
+// cells as fit are translated.
 int translate_line();
 
 // The row of the current line.
@@ -48,17 +52,17 @@ constexpr int16_t CURRENT_LINE_ROW = 3;
 // that holds cursor_col (window_start), drawn whole whenever the window
 // moves; other rows show their first 40 cells. Nothing is written past the
 // row's 80th column, so no line runs on into the next row.
-void show_line(int16_t row, int16_t start_cell);
+void show_line(int16_t row, int32_t start_cell);
 
 // The first cell of the window that holds cell column col: 0 for the first
 // 40 cells, then in steps of 20 cells, so that the cursor cell is always on
 // the row with at least 20 cells before it. Always 0 in the compact display.
-int16_t window_start(int16_t col);
+int32_t window_start(int32_t col);
 
 // The first cell of the window row 3 shows now, and the screen column (from
 // 1) of cell col there.
-int16_t shown_window_start();
-int16_t screen_column(int16_t col);
+int32_t shown_window_start();
+int32_t screen_column(int32_t col);
 
 // Puts display_text, last_shown_text, compact_display and the window back to
 // their initial values (for tests).

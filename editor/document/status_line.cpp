@@ -20,15 +20,16 @@ int16_t message_pending = 0;
 
 void reset_status_line() { message_pending = 0; }
 
-void place_cursor(int16_t col) {
+void place_cursor(int32_t col) {
   if (col < 0) col = 0;
-  if (2 * col + 1 >= LINE_BUFFER_CAP) col = LINE_BUFFER_CAP / 2 - 1;
+  if (2 * col + 1 >= line_buffer_cap) col = line_buffer_cap / 2 - 1;
   // A cursor that left the window of a long line brings the next window.
   if (window_start(col) != shown_window_start()) show_line(CURRENT_LINE_ROW, 0);
-  int column = screen_column(col);
+  int32_t column = screen_column(col);
   // After compaction the text no longer lines up with the cells, so the
   // unit at 2 x col is another cell's: the cell is not written again then.
-  bool on_cell = static_cast<unsigned char>(line_buffer[2 * col]) >= 0x20 && compact_display == 0;
+  bool on_cell = static_cast<unsigned char>(line_buffer[2 * col]) >= 0x20 && compact_display == 0 &&
+                 2 * col + 1 < display_text_cap;
   if (on_cell && (settings.show_text != 0 || settings.device_on == 0)) {
     char unit[3] = {display_text[2 * col], display_text[2 * col + 1], '\0'};
     screen_print("\x1b[3;%dH%s", column, unit);

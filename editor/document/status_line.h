@@ -28,7 +28,7 @@ extern int16_t message_pending;
 
 // Puts the screen cursor on cell col of row 3, writing the cell's display
 // form again at its place when the text is shown and the cursor is on a cell.
-void place_cursor(int16_t col);
+void place_cursor(int32_t col);
 
 // The position report (STATUS_POSITION) or the chord-timeout readout
 // (STATUS_TIMEOUT) in the status field; any other kind does nothing.

@@ -183,10 +183,35 @@ TEST_F(LineDisplay, LongestLineFitsTheBuffers) {
   for (int i = 0; i < 511; i++) cells += "A ";
   cells += "A";  // a half cell at the very end of the buffer
   set_line(cells);
-  EXPECT_EQ(translate_line(), 1022);
-  EXPECT_EQ(std::strlen(display_text), 1022u);
+  // The half cell is the line's last cell, as on any shorter line (the
+  // display's room grows past its first 1,024 bytes for it).
+  EXPECT_EQ(translate_line(), 1024);
+  EXPECT_EQ(std::strlen(display_text), 1024u);
   show_line(3, 0);
   EXPECT_NE(screen().find("\x82\xA0\x1b[u"), std::string::npos);
+}
+
+// A line far longer than the first buffers: row 3 shows the window that
+// holds the cursor with its cells, and the cursor stands on the row.
+TEST_F(LineDisplay, ALineOfAnyLengthShowsTheCursorsWindow) {
+  std::string cells;
+  for (int i = 0; i < 1200; i++) cells += "A ";
+  for (int i = 0; i < 50; i++) cells += "B ";
+  cells += "\r\n";
+  ASSERT_TRUE(line_buffer_room(static_cast<int64_t>(cells.size())));
+  std::memcpy(line_buffer, cells.c_str(), cells.size() + 1);
+  line_cells = count_cells(line_buffer);
+  ASSERT_EQ(translate_line(), 2 * 1250);
+  cursor_col = 1230;  // among the B cells
+  settings.show_text = 1;
+  show_line(CURRENT_LINE_ROW, 0);
+  EXPECT_EQ(window_start(cursor_col), 1200);
+  EXPECT_EQ(shown_window_start(), 1200);
+  EXPECT_EQ(screen_column(cursor_col), 61);
+  // The window's 40 cells: the last of the A cells would be あ, the B cells い.
+  std::string row;
+  for (int i = 0; i < 40; i++) row += "\x82\xA2";
+  EXPECT_NE(screen().find(row), std::string::npos) << "row 3 shows the cells of its window";
 }
 
 }  // namespace
