@@ -69,11 +69,13 @@ void zdi_build_tables(const CellTable* table, ZdiTables* out) {
   uint8_t character[64];
   characters_of_patterns(table, &index, character);
   out->glyphs.length = 2;
+  out->every_cell_writable = true;
   for (int cell = 0; cell < 256; cell++) {
     out->glyphs.bytes[cell][0] = static_cast<char>(character[cell & BOOK_SIX_DOTS]);
     out->glyphs.bytes[cell][1] = SECOND_OF_DOTS_7_8[((cell & BOOK_DOT7) ? 1 : 0) | ((cell & BOOK_DOT8) ? 2 : 0)];
     out->glyphs.bytes[cell][2] = out->glyphs.bytes[cell][3] = 0;
     out->writable[cell] = character[cell & BOOK_SIX_DOTS] != 0;
+    out->every_cell_writable = out->every_cell_writable && out->writable[cell];
   }
 }
 
@@ -211,7 +213,7 @@ int book_page_count(const Book* book) {
 
 int write_zdi(const Book* book, const ZdiTables* tables, ByteSink* out, ExchangeNotes* notes) {
   BookWalk walk{0, 0};
-  for (size_t i = 0; i < book->lines.size(); i++) {
+  for (size_t i = 0; i < book->lines.size() && !tables->every_cell_writable; i++) {
     const BookLine& l = book->lines[i];
     for (uint32_t k = 0; k < l.count; k++) {
       uint8_t cell = book->cells[l.first + k];

@@ -37,6 +37,7 @@ struct ZdiTables {
   uint16_t second_half[256];
   CellGlyphs glyphs;          // the two characters of each cell
   bool writable[256];         // zodi.dic has a character for the cell's pattern
+  bool every_cell_writable;   // as the kit's zodi.dic has: no book needs the check
 };
 
 // Both directions from a CellTable: a character stands for the pattern of

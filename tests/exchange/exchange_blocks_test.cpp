@@ -14,18 +14,22 @@
 
 namespace {
 
-const ZdiTables* kit_tables() {
-  static ZdiTables tables;
-  static bool built = false;
-  if (!built) {
-    static const char ascii[] = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
-    CellTable table = {};
-    for (int k = 0; k < CELL_TABLE_ENTRIES; k++) {
-      table.entries[k] = {static_cast<uint8_t>(k), static_cast<uint8_t>(ascii[k]), {0x82, 0xA0}};
-    }
-    zdi_build_tables(&table, &tables);
-    built = true;
+// The kit's cell table, or one whose entry for the pattern without_pattern
+// has no character a document can hold.
+ZdiTables tables_without(int without_pattern) {
+  static const char ascii[] = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+  CellTable table = {};
+  for (int k = 0; k < CELL_TABLE_ENTRIES; k++) {
+    uint8_t character = k == without_pattern ? 0x7e : static_cast<uint8_t>(ascii[k]);
+    table.entries[k] = {static_cast<uint8_t>(k), character, {0x82, 0xA0}};
   }
+  ZdiTables tables;
+  zdi_build_tables(&table, &tables);
+  return tables;
+}
+
+const ZdiTables* kit_tables() {
+  static const ZdiTables tables = tables_without(-1);
   return &tables;
 }
 
@@ -143,6 +147,36 @@ Book large_book(bool eight_dots) {
   b.lines_per_page = 18;
   book_settle_pages(&b);
   return b;
+}
+
+// A book with a cell the cell table has no character for is refused with
+// the page and line of its first such cell, whatever dots 7 and 8 it has.
+TEST(ExchangeWriters, ADocumentRefusesACellItsTableCannotWrite) {
+  EXPECT_TRUE(kit_tables()->every_cell_writable);
+  ZdiTables lacking = tables_without(63);
+  EXPECT_FALSE(lacking.every_cell_writable);
+  Book book;
+  book_reset(&book);
+  BookBuilder b;
+  builder_start(&b, &book);
+  for (int line = 0; line < 20; line++) {
+    builder_cell(&b, 1);
+    builder_line_break(&b);
+  }
+  builder_cell(&b, 2);
+  builder_cell(&b, 63 | BOOK_DOT7);
+  builder_cell(&b, 63);
+  builder_finish(&b);
+  ExchangeNotes notes;
+  int written = EXCHANGE_OK;
+  std::string bytes = sink_string([&](ByteSink* out) { written = write_zdi(&book, &lacking, out, &notes); });
+  EXPECT_EQ(written, EXCHANGE_REFUSED);
+  EXPECT_EQ(notes.error, "page 2, line 3: zodi.dic has no character for the cell of dots 1-2-3-4-5-6-7");
+  EXPECT_EQ(bytes, "");
+  written = EXCHANGE_REFUSED;
+  bytes = sink_string([&](ByteSink* out) { written = write_zdi(&book, kit_tables(), out, &notes); });
+  EXPECT_EQ(written, EXCHANGE_OK) << notes.error;
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), "1 =!= ");
 }
 
 TEST(ExchangeWriters, LargeBooksComeBackFromEveryFormat) {
