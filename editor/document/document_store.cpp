@@ -99,6 +99,21 @@ void follow_marks(DocumentStore* s, int64_t from, int64_t to, const char* bytes,
   }
 }
 
+// A block mark that an edit left inside a line goes to the next line's
+// start (its own line's on the last line). It happens where the edit changed which bytes belong together: a
+// cell put after a page break's FF that had no second byte becomes that
+// second byte, so the line after the break now starts one byte later.
+void keep_marks_on_line_starts(DocumentStore* s) {
+  for (int k : {MARK_BLOCK_START, MARK_BLOCK_END}) {
+    int64_t* m = &s->marks[k];
+    if (*m < STORE_BODY_START) continue;
+    int64_t start = store_line_start_of(s, *m);
+    if (start == *m) continue;
+    int64_t next = store_line_at(s, start).next;
+    *m = store_line_start_of(s, next) == next ? next : start;
+  }
+}
+
 // Applies a replacement to the bytes and the index, the marks following.
 int apply(DocumentStore* s, int64_t from, int64_t to, const char* bytes, int64_t n, int mark_rule) {
   int64_t length = store_length(s);
@@ -114,6 +129,7 @@ int apply(DocumentStore* s, int64_t from, int64_t to, const char* bytes, int64_t
   if (rc == BODY_NO_MEMORY) return STORE_NO_MEMORY;
   if (rc != BODY_OK) return STORE_BAD_RANGE;
   follow_marks(s, from, to, bytes, n, mark_rule);
+  keep_marks_on_line_starts(s);
   return STORE_OK;
 }
 

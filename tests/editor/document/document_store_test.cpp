@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <string>
 
 #include "editor/document/document_store.h"
@@ -339,6 +340,25 @@ TEST(DocumentStore, BlockMarksFollowTheirLines) {
     EXPECT_EQ(store.s.marks[MARK_BLOCK_START], c.start) << c.name;
     EXPECT_EQ(store.s.marks[MARK_BLOCK_END], c.end) << c.name;
     EXPECT_EQ(store_check(&store.s, 1), 0) << c.name;
+  }
+}
+
+// A cell put right after a page break's FF that ends the body becomes the
+// break's second byte: the line after the break now starts one byte later,
+// and a block mark on it goes with it (a block copy from there would start
+// inside the break).
+TEST(DocumentStore, BlockMarksStayOnLineStartsWhenAPageBreakTakesItsSecondByte) {
+  // Bytes holding a line break move the marked line down, as anywhere else.
+  const std::pair<std::string, int64_t> cases[] = {{"A ", 66}, {"A \r\n", 69}, {"\r\n", 67}};
+  for (const auto& [put, mark] : cases) {
+    Store store(kHeader + "\f", 18);
+    store.s.marks[MARK_BLOCK_START] = 65;
+    store.s.marks[MARK_BLOCK_END] = 65;
+    StoreEdit edit = {STEP_OTHER, MARKS_FOLLOW, 65, 0};
+    ASSERT_EQ(store_replace(&store.s, 65, 65, put.data(), static_cast<int64_t>(put.size()), &edit), STORE_OK);
+    EXPECT_EQ(store.s.marks[MARK_BLOCK_START], mark) << put;
+    EXPECT_EQ(store.s.marks[MARK_BLOCK_END], mark) << put;
+    EXPECT_EQ(store_check(&store.s, 1), 0) << put;
   }
 }
 

@@ -141,11 +141,25 @@ struct Document {
     }
   }
 
+  // A block mark the edit left inside a line (a cell that became a page
+  // break's second byte) goes to the next line's start (or its own line's
+  // start on the last line).
+  void keep_marks_on_line_starts() {
+    Lines l = lines();
+    for (int k : {0, 1}) {
+      int64_t& m = now.marks[k];
+      if (m < kBody || l.line_start(m - kBody) == m - kBody) continue;
+      int64_t next = l.next_line_start(m - kBody);
+      m = (next >= 0 ? next : l.line_start(m - kBody)) + kBody;
+    }
+  }
+
   void replace(int64_t from, int64_t to, const std::string& bytes, int kind, int rule, int64_t cursor) {
     State before = now;
     now.bytes.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), bytes);
     if (from >= kBody) {
       follow(from, to, bytes, rule);
+      keep_marks_on_line_starts();
       settle_at(cursor);
     }
     if (kind == 0) return;
