@@ -41,6 +41,8 @@ struct Choices {
   }
 };
 
+constexpr size_t kBlockCopyCap = 256 * 1024;  // the book past which no block is copied
+
 inline std::string ext(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 // A body: cells (whole and half), blanks, line ends, lone CRs and LFs,
@@ -231,6 +233,13 @@ inline Command main_screen_key(Session& s) {
     return {Command::EDIT, ")", ")"};
   }
   if (k < 45) {
+    // Block copies can double the book each time, and the model keeps a
+    // whole copy of it for every step of its history: past a few hundred
+    // kilobytes the key sets a mark instead, so a run stays in memory.
+    if (m.doc.now.bytes.size() > kBlockCopyCap) {
+      m.set_block_mark(1);
+      return {Command::EDIT, ")", ")"};
+    }
     m.copy_block();
     return {Command::EDIT, "C", "block copy"};
   }
