@@ -190,37 +190,33 @@ int durable_replace_write(DurableReplacement* r, const void* bytes, int64_t n) {
   return DURABLE_OK;
 }
 
-int durable_replace_commit(DurableReplacement* r) {
-  bool ok = file_calls.fsync(r->fd) == 0;
-  if (file_calls.close(r->fd) != 0) ok = false;
-  r->fd = -1;
-  if (ok && file_calls.rename(r->temp, r->target) != 0) ok = false;
-  if (!ok) {
-    int saved = errno;
-    (void)file_calls.unlink(r->temp);
-    r->temp[0] = '\0';
-    errno = saved;
-    return DURABLE_FAILED;
-  }
-  r->temp[0] = '\0';
-  // The rename is done and is what callers go by; a folder that cannot be
-  // forced to the disk changes nothing that can be undone.
-  (void)sync_folder_of(r->target);
-  return DURABLE_OK;
+namespace {
+
+// The replacement is given up; the errno of what failed is kept for the
+// caller.
+int drop_new_file(DurableReplacement* r) {
+  int saved = errno;
+  durable_replace_abort(r);
+  errno = saved;
+  return DURABLE_FAILED;
 }
+
+}  // namespace
 
 int durable_replace_place(DurableReplacement* r) {
   bool ok = file_calls.close(r->fd) == 0;
   r->fd = -1;
-  if (ok && file_calls.rename(r->temp, r->target) != 0) ok = false;
-  if (!ok) {
-    int saved = errno;
-    (void)file_calls.unlink(r->temp);
-    r->temp[0] = '\0';
-    errno = saved;
-    return DURABLE_FAILED;
-  }
+  if (!ok || file_calls.rename(r->temp, r->target) != 0) return drop_new_file(r);
   r->temp[0] = '\0';
+  return DURABLE_OK;
+}
+
+int durable_replace_commit(DurableReplacement* r) {
+  if (file_calls.fsync(r->fd) != 0) return drop_new_file(r);
+  if (durable_replace_place(r) != DURABLE_OK) return DURABLE_FAILED;
+  // The rename is done and is what callers go by; a folder that cannot be
+  // forced to the disk changes nothing that can be undone.
+  (void)sync_folder_of(r->target);
   return DURABLE_OK;
 }
 
