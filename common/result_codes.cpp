@@ -5,8 +5,6 @@ const char* result_name(int code) {
   switch (code) {
     case 0: return "OK";
     case FILE_FAILED: return "FILE_FAILED";
-    case LOCK_BUSY: return "LOCK_BUSY";
-    case LOCK_FAILED: return "LOCK_FAILED";
     case COMMAND_FAILED: return "COMMAND_FAILED";
     case COMMAND_NOT_RUN: return "COMMAND_NOT_RUN";
     case COMMAND_SAME_FILE: return "COMMAND_SAME_FILE";

@@ -24,10 +24,6 @@
 constexpr int FILE_OK = 0;
 constexpr int FILE_FAILED = -1;            // the system refused (errno tells why)
 
-constexpr int LOCK_OK = 0;
-constexpr int LOCK_BUSY = 10;              // another process holds the lock
-constexpr int LOCK_FAILED = -10;           // the file cannot be opened or locked
-
 constexpr int COMMAND_OK = 0;
 constexpr int COMMAND_FAILED = -11;        // the command (or COPY, DIR) ran and reported failure
 constexpr int COMMAND_NOT_RUN = -12;       // the interpreter could not be started

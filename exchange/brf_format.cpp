@@ -44,11 +44,6 @@ const CellGlyphs* brf_glyphs() { return &brf_tables()->glyphs; }
 
 const int16_t* brf_pattern_table() { return brf_tables()->meaning; }
 
-int brf_pattern_of(uint8_t byte) {
-  int16_t m = brf_tables()->meaning[byte];
-  return m >= 0 ? m : -1;
-}
-
 void brf_reader_start(BrfReader* r, Book* book, PageFormat given, size_t expected_size) {
   paged_reader_start(&r->paged, book, expected_size, 1);
   r->given = given;

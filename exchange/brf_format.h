@@ -20,8 +20,6 @@
 #include <cstdint>
 #include <string>
 
-// The six-dot pattern of a BRF byte (either case), or -1.
-int brf_pattern_of(uint8_t byte);
 // The same for every byte at once: 256 entries, the pattern or a negative
 // value (for readers' loops).
 const int16_t* brf_pattern_table();

@@ -243,7 +243,6 @@ void console_set_ambiguous_width(int columns) {
   console.transcoder.ambiguous_width = console.ambiguous_width;
 }
 
-int console_ambiguous_width() { return console.ambiguous_width == 1 ? 1 : 2; }
 
 void console_set_autowrap(int on) {
   int off = on ? 0 : 1;

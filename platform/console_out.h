@@ -49,7 +49,6 @@ int console_codeset();
 // Columns the terminal draws an East Asian ambiguous-width character in (1
 // or 2; anything else counts as 2). 2 until set: the text goes out as it is.
 void console_set_ambiguous_width(int columns);
-int console_ambiguous_width();
 
 // A file name (bytes as the system keeps them, UTF-8) as text for the
 // console: Shift-JIS when the console transcodes from Shift-JIS, so that

@@ -137,7 +137,6 @@ void file_faults_arm(long nth, int kind) {
 
 void file_faults_disarm() { armed = false; }
 
-long file_faults_counted() { return counted.load(); }
 
 int file_faults_fired() { return fired.load(); }
 

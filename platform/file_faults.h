@@ -30,9 +30,6 @@ void file_faults_remove();
 void file_faults_arm(long nth, int kind);
 // No call faults any more; the counter stops. Signal-safe.
 void file_faults_disarm();
-
-// Calls counted since the last arming.
-long file_faults_counted();
 // 1 once the armed call has faulted.
 int file_faults_fired();
 // The name of the call that faulted ("write", "rename", ...), "" before.

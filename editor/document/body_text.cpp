@@ -559,12 +559,6 @@ int64_t body_read(const BodyText* t, int64_t at, char* out, int64_t n) {
   return done;
 }
 
-int body_byte(const BodyText* t, int64_t at) {
-  if (at < 0 || at >= t->length) return -1;
-  Located l = locate(t, at);
-  return static_cast<unsigned char>(t->chunks[l.index]->bytes[l.local]);
-}
-
 int body_visit(const BodyText* t, int64_t from, int64_t to, int (*visit)(const char* p, int64_t n, void* ctx),
                void* ctx) {
   if (from < 0) from = 0;

@@ -92,8 +92,6 @@ void body_free(BodyText* t);
 
 // Copies up to n bytes from offset at into out; returns the bytes copied.
 int64_t body_read(const BodyText* t, int64_t at, char* out, int64_t n);
-// The byte at an offset (0-255), or -1 outside the body.
-int body_byte(const BodyText* t, int64_t at);
 // Calls visit for the body's bytes [from, to) piece by piece, in order,
 // until it returns nonzero; returns that value, or 0.
 int body_visit(const BodyText* t, int64_t from, int64_t to, int (*visit)(const char* p, int64_t n, void* ctx),

@@ -319,12 +319,6 @@ int64_t store_read(const DocumentStore* s, int64_t at, char* out, int64_t n) {
   return done;
 }
 
-int store_byte(const DocumentStore* s, int64_t at) {
-  if (at < 0) return -1;
-  if (at < STORE_BODY_START) return static_cast<unsigned char>(s->header[at]);
-  return body_byte(&s->body, body_of(at));
-}
-
 int store_visit(const DocumentStore* s, int64_t from, int64_t to,
                 int (*visit)(const char* p, int64_t n, void* ctx), void* ctx) {
   if (from < 0) from = 0;

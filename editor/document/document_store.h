@@ -125,8 +125,6 @@ void store_set_header(DocumentStore* s, const char header[STORE_HEADER_SIZE]);
 int64_t store_length(const DocumentStore* s);
 // Copies up to n bytes from offset at (header or body); the bytes copied.
 int64_t store_read(const DocumentStore* s, int64_t at, char* out, int64_t n);
-// The byte at an offset, or -1 beyond the end.
-int store_byte(const DocumentStore* s, int64_t at);
 // Calls visit with the working copy's bytes [from, to) in pieces, in
 // order, until it returns nonzero (which is returned).
 int store_visit(const DocumentStore* s, int64_t from, int64_t to,

@@ -255,7 +255,6 @@ int32_t block_mark(int which) { return static_cast<int32_t>(work.marks[which]); 
 
 void set_block_mark(int which, int32_t at) { work.marks[which] = at; }
 
-void clear_block_marks() { work.marks[BLOCK_START] = work.marks[BLOCK_END] = 0; }
 
 int undo_edit(int* kind) {
   int rc = store_undo(&work, kind);

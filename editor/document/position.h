@@ -134,7 +134,6 @@ void close_document_stream(FILE* stream);
 // The block marks (0: cleared).
 int32_t block_mark(int which);
 void set_block_mark(int which, int32_t at);
-void clear_block_marks();
 
 // Undo and redo: the store's STORE_OK (with *kind the step's STEP_*),
 // STORE_NOTHING, STORE_UNLOGGED, or a negative code.

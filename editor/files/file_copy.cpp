@@ -38,27 +38,3 @@ int copy_file(FILE* s, FILE* d) {
   return rc;
 }
 
-int16_t compare_files(FILE* a, FILE* b) {
-  if (a == nullptr || b == nullptr) return -1;
-  std::fflush(a);
-  std::fflush(b);
-  if (file_length(a) != file_length(b)) return 1;
-  long pa = std::ftell(a), pb = std::ftell(b);
-  std::rewind(a);
-  std::rewind(b);
-  static unsigned char ba[COPY_BLOCK], bb[COPY_BLOCK];
-  int16_t result = 0;
-  for (;;) {
-    size_t na = std::fread(ba, 1, sizeof ba, a);
-    size_t nb = std::fread(bb, 1, sizeof bb, b);
-    size_t n = na < nb ? na : nb;
-    if (std::memcmp(ba, bb, n) != 0) {
-      result = 1;
-      break;
-    }
-    if (na < sizeof ba || nb < sizeof bb) break;  // either file ended: equal so far
-  }
-  std::fseek(a, pa, SEEK_SET);
-  std::fseek(b, pb, SEEK_SET);
-  return result;
-}
