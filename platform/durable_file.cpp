@@ -10,6 +10,7 @@
 
 #include "platform/file_beside.h"
 #include "platform/file_calls.h"
+#include "platform/file_stream.h"
 
 namespace {
 
@@ -39,25 +40,7 @@ int write_all(int fd, int64_t at, const void* bytes, int64_t n) {
 }
 
 // Forces the folder that holds path to the disk, so that a rename in it lasts.
-int sync_folder_of(const char* path) {
-  char dir[DURABLE_PATH_CAP];
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::snprintf(dir, sizeof dir, ".");
-  } else if (slash == path) {
-    std::snprintf(dir, sizeof dir, "/");
-  } else {
-    int n = static_cast<int>(slash - path);
-    if (n >= DURABLE_PATH_CAP) return DURABLE_FAILED;
-    std::memcpy(dir, path, static_cast<size_t>(n));
-    dir[n] = '\0';
-  }
-  int fd = file_calls.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return DURABLE_FAILED;
-  int rc = file_calls.fsync(fd) == 0 || errno == EINVAL ? DURABLE_OK : DURABLE_FAILED;
-  close_quietly(fd);
-  return rc;
-}
+int sync_folder_of(const char* path) { return directory_sync(path) == 0 ? DURABLE_OK : DURABLE_FAILED; }
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 // done.
 //
 // State: none beyond the descriptors in the records the caller holds.
-// Calls: the file seam (file_calls, file_beside), flock.
+// Calls: the file seam (file_calls, file_beside, directory_sync), flock.
 #pragma once
 
 #include <cstdint>
